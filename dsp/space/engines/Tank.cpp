@@ -1,0 +1,641 @@
+#include "dsp/space/engines/Tank.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace vendrel::space::engines
+{
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+constexpr double kDattorroRate = 29761.0;
+constexpr double kToneKnee = 8889.998046875;           // Hz; below it the band-limited engines bend their damping
+constexpr double kLnKneeOver1500 = 1.7794617217185245; // ln (kToneKnee / 1500)
+constexpr double kBandLimitHz = 17779.99609375;
+constexpr double kBassStep = 1.0108892860517005; // 2^(1/64): one glide step, every 32 samples
+
+enum Line : int
+{
+    kIn1,
+    kIn2,
+    kIn3,
+    kIn4,
+    kAp1L, // modulated tank all-passes
+    kAp1R,
+    kD1L,
+    kD1R,
+    kAp2L,
+    kAp2R,
+    kD2L,
+    kD2R,
+};
+
+// Dattorro's lengths and output taps at 29761 Hz, in the order of the lines above and of the taps below.
+constexpr int kDattorroLengths[12] = { 142, 107, 379, 277, 672, 908, 4453, 4217, 1800, 2656, 3720, 3163 };
+constexpr int kDattorroTaps[14] = { 266, 2974, 1913, 1996, 1990, 187, 1066, 353, 3627, 1228, 2673, 2111, 335, 121 };
+
+struct OutTap
+{
+    int line;
+    float sign;
+};
+
+// The first seven taps form the left output, the last seven the right.
+constexpr OutTap kOutTaps[14] = {
+    { kD1R, 1.0f },   { kD1R, 1.0f },  { kAp2R, -1.0f }, { kD2R, 1.0f },  { kD1L, -1.0f },
+    { kAp2L, -1.0f }, { kD2L, -1.0f }, { kD1L, 1.0f },   { kD1L, 1.0f },  { kAp2L, -1.0f },
+    { kD2L, 1.0f },   { kD1R, -1.0f }, { kAp2R, -1.0f }, { kD2R, -1.0f },
+};
+
+// x rounded half away from zero, at least 1.
+int rounded (double x)
+{
+    return std::max (1, static_cast<int> (std::round (x)));
+}
+
+int nextPrime (int n)
+{
+    for (;; ++n)
+    {
+        bool prime = n >= 2;
+        for (int d = 2; prime && d * d <= n; ++d)
+            prime = n % d != 0;
+        if (prime)
+            return n;
+    }
+}
+
+Wander walk (std::uint32_t seed, double sampleRate, double minSeconds, double spanSeconds)
+{
+    Wander w;
+    w.seed = seed;
+    w.sampleRate = sampleRate;
+    w.minSeconds = minSeconds;
+    w.spanSeconds = spanSeconds;
+    return w;
+}
+
+// One-pole smoothing step; a value that underflows the double range is taken as 0.
+double smoothed (double value, double target, double coefficient)
+{
+    const double next = value + (target - value) * coefficient;
+    return std::abs (next) < DBL_MIN ? 0.0 : next;
+}
+
+double finiteOr (double value, double fallback)
+{
+    return std::isfinite (value) ? value : fallback;
+}
+
+void passThrough (MatchedSection& s)
+{
+    s.coeffs = eq::BiquadCoeffs{};
+    s.clear();
+}
+} // namespace
+
+Tank::Tank() = default;
+Tank::~Tank() = default;
+
+void Tank::prepare (double newSampleRate, const Shape& newShape)
+{
+    shape = newShape;
+    sampleRate = newSampleRate;
+    scale = sampleRate / kDattorroRate * shape.size;
+    onset = shape.onset != 0;
+    motion = shape.motion != 0;
+    coeffs.decayDiffusion1 = static_cast<float> (0.7 * shape.decayDiffusion1Scale);
+
+    front.prepare (sampleRate);
+
+    for (int k = 0; k < 8; ++k)
+    {
+        onsetLength[k] = nextPrime (std::max (2, static_cast<int> (std::ceil (kOnMs[k] * 0.001 * sampleRate))));
+        onsetLines[k].allocate (onset ? onsetLength[k] + 8 : 9);
+    }
+    onsetCoefficient = static_cast<float> (-std::pow (0.9, 48000.0 / sampleRate));
+
+    readDepthBase = motion ? 0.0008 * sampleRate * shape.motionDepth : 0.0;
+    tapDepthBase = motion ? 0.001 * sampleRate * shape.motionDepth : 0.0;
+    const int readRoom = static_cast<int> (std::ceil (2.0 * readDepthBase)); // the deepest moving read, at mod 2
+
+    smoothing = 1.0 - std::exp (-1.0 / (0.05 * sampleRate));
+    slowSmoothing = 1.0 - std::exp (-1.0 / (0.5 * sampleRate));
+
+    for (int i = 0; i < 12; ++i)
+        lengths[i] = rounded (scale * kDattorroLengths[i]);
+    for (int i = kIn1; i <= kIn4; ++i)
+        lines[i].allocate (lengths[i] + 8);
+    const int apRoom = static_cast<int> (std::ceil (std::max (1.0, shape.allPassMod) * rounded (40.0 * scale)));
+    for (int i : { kAp1L, kAp1R })
+        lines[i].allocate (lengths[i] + apRoom + 8);
+    for (int i = kD1L; i <= kD2R; ++i)
+        lines[i].allocate (lengths[i] + readRoom + 12);
+
+    excursionBase = 16.0 * scale;
+    if (shape.allPassMod != 1.0)
+        excursionBase *= shape.allPassMod;
+
+    const double rateDivisor = shape.rateDivisor;
+    allPassWalks[0] = walk (0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
+    allPassWalks[1] = walk (0x7f4a7c15u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
+    for (std::uint32_t k = 0; k < 20; ++k)
+        readWalks[k] =
+            k < 6 ? walk (0xc37d6e4au + k * 0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor)
+                  : walk (0xac616aeu + (k - 6) * 0x9e3779b9u, sampleRate, 1.0 / rateDivisor, 2.0 / rateDivisor);
+
+    for (int k = 0; k < 14; ++k)
+        taps[k] = rounded (scale * kDattorroTaps[k]);
+
+    for (std::uint32_t side = 0; side < 2; ++side)
+    {
+        tableTaps[side].clear();
+        tableWalks[side].clear();
+        const TapRecord* table = side == 0 ? shape.tapsL : shape.tapsR;
+        if (table == nullptr)
+            continue;
+        for (std::int32_t i = 0; i < shape.tapCount; ++i)
+        {
+            const TapRecord& record = table[i];
+            const int delay = rounded (record.delay * scale);
+            tableTaps[side].push_back ({ record.line, delay,
+                                         static_cast<float> (std::pow (10.0, record.levelDb / 20.0) * record.sign),
+                                         record.modMs * 0.001 * sampleRate });
+            Wander w = walk (0x2c1b3c6du + side * 0x632be5abu + static_cast<std::uint32_t> (i + 1) * 0x9e3779b9u,
+                             sampleRate, 1.0, 2.0);
+            tableWalks[side].push_back (w);
+
+            // A moving tap may reach past the line built for Dattorro's own reads: grow that line.
+            const int need = delay + static_cast<int> (std::ceil (record.modMs * 2.0 * 0.001 * sampleRate));
+            const int lineIndex = kD1L + static_cast<int> (std::min<std::uint32_t> (record.line, 5));
+            if (lines[lineIndex].capacity() < need + 16)
+                lines[lineIndex].allocate (std::max (need + 8, lengths[lineIndex] + readRoom + 4) + 8);
+        }
+    }
+
+    for (int side = 0; side < 2; ++side)
+    {
+        sparsePosition[side].clear();
+        sparseGain[side].clear();
+        sparseWalks[side].clear();
+    }
+    sparseDepthBase = 0.0;
+    if (shape.sparseCount < 1)
+    {
+        sparseLine.allocate (9);
+    }
+    else
+    {
+        sparseDepthBase = shape.sparseDepthMs * 0.001 * sampleRate;
+        const double start = 3.0 + 2.0 * sparseDepthBase;
+        const double end = start + shape.sparseSpanMs * 0.001 * sampleRate;
+        sparseLine.allocate (static_cast<int> (std::ceil (2.0 * sparseDepthBase + end)) + 16);
+        const bool hasSpan = shape.sparseSpanMs > 0.0;
+        const double knee = hasSpan ? shape.sparseKneeMs / shape.sparseSpanMs : 0.0;
+        const double fall = hasSpan ? std::max (0.1, shape.sparseFallMs) / shape.sparseSpanMs : 1.0;
+        sparseTaps (shape.sparseCount, shape.seed + 0x7000u, start, end, knee, fall, sparsePosition[0], sparseGain[0]);
+        sparseTaps (shape.sparseCount, shape.seed + 0xe000u, start, end, knee, fall, sparsePosition[1], sparseGain[1]);
+        const int walks = (shape.sparseCount + std::max (1, shape.tapsPerWalk) - 1) / std::max (1, shape.tapsPerWalk);
+        for (int side = 0; side < 2; ++side)
+        {
+            for (float& g : sparseGain[side])
+                g = static_cast<float> (g * shape.sparseGain);
+            for (std::uint32_t j = 0; j < static_cast<std::uint32_t> (walks); ++j)
+            {
+                const std::uint32_t seed = shape.seed + (side == 0 ? 0u : 0x9e37u) + (j + 1) * 0x3c6ef372u;
+                sparseWalks[side].push_back (
+                    walk (seed, sampleRate, shape.sparseSegmentSeconds, 2.0 * shape.sparseSegmentSeconds));
+            }
+        }
+    }
+
+    bandLimited = shape.toneScale != 1.0 || shape.bandLimit != 1.0;
+    bandLimit.coeffs = matchedLowPass1 (std::min (0.45 * sampleRate, shape.bandLimit * kBandLimitHz), sampleRate);
+    bandLimit.clear();
+
+    for (auto* s : { &lowPass12, &lowPass24a, &lowPass24b, &lowPass6 })
+        passThrough (*s);
+    cachedLowPass = -1.0;
+    userSlope.prepare (sampleRate);
+    userSlope.settle (0);
+    for (auto& s : shelves)
+        s.prepare (sampleRate, 1);
+    bassNow = 1.0;
+    bassTarget = 1.0;
+    shelfDb = 0.0;
+    gliding = false;
+    glideCounter = 0;
+
+    firstKnobs = true;
+    reset();
+}
+
+void Tank::setKnobs (const Knobs& knobs, double loopCoefficient) noexcept
+{
+    // The chain hands over sanitised settings; a non-finite one still counts as its default here.
+    const Knobs defaults;
+    const double predelay = finiteOr (knobs.predelay, defaults.predelay);
+    const double lowCut = finiteOr (knobs.lowCut, defaults.lowCut);
+    const double tone = std::clamp (finiteOr (knobs.tone, defaults.tone), 1500.0, 20000.0);
+    const double density = finiteOr (knobs.density, defaults.density);
+    const double mod = finiteOr (knobs.mod, defaults.mod);
+    const double lowPass = finiteOr (knobs.lowPass, defaults.lowPass);
+    const double bass = finiteOr (knobs.bass, defaults.bass);
+
+    front.set (predelay, lowCut, knobs.cutSlope, firstKnobs);
+
+    coeffs.decay = std::clamp (static_cast<float> (finiteOr (loopCoefficient, 0.0)), 0.0f, 0.97f);
+    coeffs.decayDiffusion2 = shape.fixedDecayDiffusion2 >= 0.0 ? static_cast<float> (shape.fixedDecayDiffusion2)
+                                                               : std::clamp (coeffs.decay + 0.15f, 0.25f, 0.5f);
+
+    // Damping: the plates damp at the tone itself; the band-limited engines bend their corner on a log-log
+    // line from toneScale times the knee down to 1000 Hz at a tone of 1500 Hz.
+    if (tone >= 20000.0 && ! bandLimited)
+    {
+        coeffs.damping = 0.0005f;
+    }
+    else
+    {
+        const double e = shape.toneScale;
+        const double f = tone >= kToneKnee || (e == 1.0 && shape.bandLimit == 1.0)
+                             ? std::max (shape.dampingFloorHz, tone * e)
+                             : e * kToneKnee
+                                   * std::pow (1000.0 / (e * kToneKnee),
+                                               std::log (kToneKnee / std::max (1500.0, tone)) / kLnKneeOver1500);
+        coeffs.damping = static_cast<float> (std::exp (-2.0 * kPi * f / sampleRate));
+    }
+
+    lowPassActive = lowPass < 20000.0;
+    if (lowPassActive && lowPass != cachedLowPass)
+    {
+        cachedLowPass = lowPass;
+        const double corner = std::min (0.45 * sampleRate, lowPass);
+        lowPass6.coeffs = matchedLowPass1 (corner, sampleRate);
+        lowPass12.coeffs = matchedLowPass2 (corner, sampleRate, kLowPass12);
+        lowPass24a.coeffs = matchedLowPass2 (corner, sampleRate, kLowPass24a);
+        lowPass24b.coeffs = matchedLowPass2 (corner, sampleRate, kLowPass24b);
+    }
+    const int slot = ! lowPassActive ? 0 : (knobs.lowPassSlope == 12 ? 2 : (knobs.lowPassSlope == 24 ? 3 : 1));
+    if (firstKnobs)
+        userSlope.settle (slot);
+    else if (slot != userSlope.target)
+        userSlope.moveTo (slot);
+
+    bassTarget = std::clamp (bass, 0.5, 2.0);
+    if (firstKnobs)
+        bassNow = bassTarget;
+    designShelves();
+    gliding = bassNow != bassTarget;
+
+    const double d = std::clamp (density, 0.0, 1.25);
+    coeffs.inputDiffusion1 = static_cast<float> (shape.diffusionScale * d * 0.75);
+    coeffs.inputDiffusion2 = static_cast<float> (shape.diffusionScale * d * 0.625);
+    onsetGain = static_cast<float> (std::min (0.75, d * 0.6 * shape.diffusionScale));
+
+    const double m = std::clamp (mod, 0.0, 2.0);
+    excursionTarget = m * excursionBase;
+    readDepthTarget = m * readDepthBase;
+    tapDepthTarget = m * tapDepthBase;
+    sparseDepthTarget = m * sparseDepthBase;
+    tableModTarget = m;
+
+    if (firstKnobs)
+    {
+        smoothedExcursion = excursionTarget;
+        smoothedReadDepth = readDepthTarget;
+        smoothedTapDepth = tapDepthTarget;
+        smoothedSparseDepth = sparseDepthTarget;
+        smoothedTableMod = tableModTarget;
+        firstKnobs = false;
+    }
+}
+
+void Tank::reset() noexcept
+{
+    front.reset();
+    for (auto& line : lines)
+        line.clear();
+    for (auto& line : onsetLines)
+        line.clear();
+    sparseLine.clear();
+
+    std::fill (std::begin (dampState), std::end (dampState), 0.0f);
+    std::fill (std::begin (onsetState), std::end (onsetState), 0.0f);
+    for (auto* s : { &bandLimit, &lowPass6, &lowPass12, &lowPass24a, &lowPass24b })
+        s->clear();
+    for (auto& s : shelves)
+        s.reset();
+    userSlope.settle (userSlope.target);
+    flushCounter = 0;
+
+    // An inactive low-pass forgets its design, so the next active setting designs it anew.
+    if (! lowPassActive)
+    {
+        for (auto* s : { &lowPass6, &lowPass12, &lowPass24a, &lowPass24b })
+            passThrough (*s);
+        cachedLowPass = -1.0;
+    }
+
+    smoothedExcursion = excursionTarget;
+    smoothedReadDepth = readDepthTarget;
+    smoothedTapDepth = tapDepthTarget;
+    smoothedSparseDepth = sparseDepthTarget;
+    smoothedTableMod = tableModTarget;
+
+    for (auto& w : allPassWalks)
+        w.restart();
+    for (auto& w : readWalks)
+        w.restart();
+    for (int side = 0; side < 2; ++side)
+    {
+        for (auto& w : sparseWalks[side])
+            w.restart();
+        for (auto& w : tableWalks[side])
+            w.restart();
+    }
+
+    if (gliding)
+    {
+        bassNow = bassTarget;
+        designShelves();
+        gliding = false;
+    }
+    glideCounter = 0;
+}
+
+void Tank::run (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const bool hasSparse = ! sparsePosition[0].empty();
+    const bool hasTables = ! tableTaps[0].empty() || ! tableTaps[1].empty();
+    const auto crossFeed = static_cast<float> (shape.crossFeed);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = front.tick (inL[i], inR[i]);
+        if (gliding)
+            glideBass();
+        const float y = bandLimited ? bandLimit.step (x) : x;
+        float v = userLp (x, y);
+        diffuse (v);
+
+        float sparseL = 0.0f, sparseR = 0.0f;
+        if (hasSparse)
+            sparseSums (v, sparseL, sparseR);
+
+        float left = 0.0f, right = 0.0f;
+        if (motion)
+            runTank<true> (v, v, left, right);
+        else
+            runTank<false> (v, v, left, right);
+
+        if (hasTables)
+            tapTables (left, right);
+        if (hasSparse)
+        {
+            left += sparseL;
+            right += sparseR;
+        }
+        if (crossFeed != 0.0f)
+        {
+            const float l = left;
+            left = l + crossFeed * right;
+            right = right + crossFeed * l;
+        }
+        outL[i] = left;
+        outR[i] = right;
+
+        if (flushCounter >= 63)
+        {
+            flushCounter = 0;
+            flushFilters();
+        }
+        else
+        {
+            ++flushCounter;
+        }
+    }
+}
+
+template <bool moving>
+void Tank::runTank (float inL, float inR, float& outL, float& outR) noexcept
+{
+    double excursion = excursionTarget; // still engines follow a modulation change at once
+    double walkValue[20]{};
+    if constexpr (moving)
+    {
+        smoothedExcursion = smoothed (smoothedExcursion, excursionTarget, smoothing);
+        smoothedReadDepth = smoothed (smoothedReadDepth, readDepthTarget, smoothing);
+        smoothedTapDepth = smoothed (smoothedTapDepth, tapDepthTarget, smoothing);
+        excursion = smoothedExcursion;
+    }
+    const double mod[2] = { allPassWalks[0].step(), allPassWalks[1].step() };
+    if constexpr (moving)
+        for (int k = 0; k < 20; ++k)
+            walkValue[k] = readWalks[k].step() * (k < 6 ? smoothedReadDepth : smoothedTapDepth);
+
+    // Reads at a line's full length; the moving engines wander around it.
+    const auto readAt = [&] (int line, int walkIndex)
+    {
+        if constexpr (moving)
+            return lines[line].cubic (lengths[line] + walkValue[walkIndex]);
+        else
+            return lines[line].before (lengths[line]);
+    };
+
+    const float decay = coeffs.decay;
+    const float dd1 = coeffs.decayDiffusion1;
+    const float dd2 = coeffs.decayDiffusion2;
+    const float damping = coeffs.damping;
+    const float input[2] = { inL + decay * readAt (kD2R, 5), inR + decay * readAt (kD2L, 4) };
+
+    for (int side = 0; side < 2; ++side)
+    {
+        DelayLine& ap1 = lines[kAp1L + side];
+        const float d = ap1.cubic (mod[side] * excursion + lengths[kAp1L + side]);
+        const float w = dd1 * d + input[side];
+        ap1.push (w);
+        const float a = d - dd1 * w; // opposite sign convention to the input diffusers, as in Dattorro's figure
+
+        const float z = readAt (kD1L + side, 2 + side);
+        lines[kD1L + side].push (a);
+
+        dampState[side] = core::flushed (damping * dampState[side] + (1.0f - damping) * z);
+        float q = dampState[side];
+        const float shelved = shelves[side].processSample (0, q); // runs always, so a bass change starts warm
+        if (bassNow != 1.0)
+            q = shelved;
+
+        const float e = readAt (kAp2L + side, side);
+        const float u = q * decay - dd2 * e;
+        lines[kAp2L + side].push (u);
+        lines[kD2L + side].push (u * dd2 + e);
+    }
+
+    const auto outputTap = [&] (int k)
+    {
+        const DelayLine& line = lines[kOutTaps[k].line];
+        if constexpr (moving)
+            return kOutTaps[k].sign * line.cubic (std::max (2.0, taps[k] + 1 + walkValue[6 + k]));
+        else
+            return kOutTaps[k].sign * line.after (taps[k]);
+    };
+    float left = 0.0f, right = 0.0f;
+    for (int k = 0; k < 7; ++k)
+    {
+        left += outputTap (k);
+        right += outputTap (k + 7);
+    }
+    outL = 0.6f * left;
+    outR = 0.6f * right;
+}
+
+void Tank::diffuse (float& v) noexcept
+{
+    if (onset)
+    {
+        // Twenty first-order all-passes smear the onset in frequency, then eight short prime-length
+        // all-passes diffuse it in time.
+        const float c = onsetCoefficient;
+        for (float& s : onsetState)
+        {
+            const float y = c * v + s;
+            s = core::flushed (v - c * y);
+            v = y;
+        }
+        for (int k = 0; k < 8; ++k)
+        {
+            const float d = onsetLines[k].before (onsetLength[k]);
+            const float w = v - onsetGain * d;
+            onsetLines[k].push (w);
+            v = d + onsetGain * w;
+        }
+        return;
+    }
+
+    const float gains[4] = { coeffs.inputDiffusion1, coeffs.inputDiffusion1, coeffs.inputDiffusion2,
+                             coeffs.inputDiffusion2 };
+    for (int k = 0; k < 4; ++k)
+    {
+        const float d = lines[k].before (lengths[k]);
+        const float w = v - gains[k] * d;
+        lines[k].push (w);
+        v = d + gains[k] * w;
+    }
+}
+
+void Tank::sparseSums (float v, float& left, float& right) noexcept
+{
+    smoothedSparseDepth = smoothed (smoothedSparseDepth, sparseDepthTarget, slowSmoothing);
+    const std::size_t perWalk = static_cast<std::size_t> (std::max (1, shape.tapsPerWalk));
+    float* const sums[2] = { &left, &right };
+    for (int side = 0; side < 2; ++side)
+    {
+        double value[16];
+        const std::size_t walks = std::min<std::size_t> (sparseWalks[side].size(), 16);
+        for (std::size_t j = 0; j < walks; ++j)
+            value[j] = sparseWalks[side][j].step() * smoothedSparseDepth;
+
+        float sum = 0.0f;
+        const auto& positions = sparsePosition[side];
+        for (std::size_t k = 0; k < positions.size(); ++k)
+        {
+            const std::size_t j = std::min<std::size_t> (k / perWalk, 15);
+            sum += sparseGain[side][k] * sparseLine.cubic (std::max (2.0, positions[k] + value[j]));
+        }
+        *sums[side] = sum;
+    }
+    sparseLine.push (v);
+}
+
+void Tank::tapTables (float& left, float& right) noexcept
+{
+    smoothedTableMod = smoothed (smoothedTableMod, tableModTarget, slowSmoothing);
+    float sum[2] = { 0.0f, 0.0f };
+    for (int side = 0; side < 2; ++side)
+    {
+        for (std::size_t i = 0; i < tableTaps[side].size(); ++i)
+        {
+            const CTap& tap = tableTaps[side][i];
+            const DelayLine& line = lines[kD1L + static_cast<int> (std::min<std::uint32_t> (tap.line, 5))];
+            const float x = tap.depth > 0.0 ? line.cubic (std::max (
+                                2.0, tap.delay + 1 + tableWalks[side][i].step() * tap.depth * smoothedTableMod))
+                                            : line.after (tap.delay);
+            sum[side] += tap.gain * x;
+        }
+    }
+    left = 0.6f * sum[0];
+    right = 0.6f * sum[1];
+}
+
+float Tank::userLp (float raw, float limited) noexcept
+{
+    const float in = bandLimited ? limited : raw;
+    const float out6 = lowPass6.step (in);
+    const float out12 = lowPass12.step (in);
+    const float out24 = lowPass24b.step (lowPass24a.step (in));
+    return userSlope.out ([&] (int slopeDb)
+                          { return slopeDb == 6 ? out6 : (slopeDb == 12 ? out12 : (slopeDb == 24 ? out24 : in)); });
+}
+
+void Tank::glideBass() noexcept
+{
+    if (glideCounter++ < 31)
+        return;
+    glideCounter = 0;
+    bassNow =
+        bassTarget > bassNow ? std::min (bassNow * kBassStep, bassTarget) : std::max (bassNow / kBassStep, bassTarget);
+    designShelves();
+    gliding = bassNow != bassTarget;
+}
+
+// Each half applies the decay gain twice per pass; a shelf of 20 log10 (decay) (2/b - 2) dB gives the lows
+// 1/b of the mid band's loss per pass, so they ring about b times as long.
+void Tank::designShelves() noexcept
+{
+    shelfDb = std::clamp (
+        20.0 * std::log10 (std::max (1.0e-6, static_cast<double> (coeffs.decay))) * (2.0 / bassNow - 2.0), -24.0, 24.0);
+    for (auto& s : shelves)
+        s.setParams (eq::FilterType::LowShelf, 250.0, 0.7071067811865476, shelfDb);
+}
+
+void Tank::flushFilters() noexcept
+{
+    front.flushFilters();
+    for (auto& s : shelves)
+        s.flushDenormals();
+}
+
+void Tank::sparseTaps (int count, std::uint32_t seed, double start, double end, double knee, double fall,
+                       std::vector<double>& positions, std::vector<float>& gains)
+{
+    const auto n = static_cast<std::size_t> (std::max (0, count));
+    positions.assign (n, 0.0);
+    gains.assign (n, 0.0f);
+
+    std::vector<float> sign (n);
+    for (std::size_t j = 0; j < n; ++j)
+        sign[j] = j % 2 == 0 ? 1.0f : -1.0f;
+
+    std::uint32_t state = seed != 0 ? seed : 1u;
+    for (std::size_t m = n; m >= 2; --m)
+    {
+        state = xorshift32 (state);
+        std::swap (sign[m - 1], sign[state % m]);
+    }
+
+    double energy = 0.0;
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        state = xorshift32 (state);
+        const double d = (0.6 * unitOf (state) + static_cast<double> (j) + 0.2) / static_cast<double> (n);
+        positions[j] = start + (end - start) * d;
+        const double level = d <= knee ? 1.0 : std::exp (-(d - knee) / fall);
+        gains[j] = static_cast<float> (sign[j] * level);
+        energy += level * level;
+    }
+    const double norm = std::sqrt (std::max (1.0e-30, energy));
+    for (auto& g : gains)
+        g = static_cast<float> (g / norm);
+}
+} // namespace vendrel::space::engines

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "dsp/core/SystemMath.h"
+#include "dsp/eq/BasicSvf.h"
+#include "dsp/space/engines/DelayLine.h"
+#include "dsp/space/engines/Engine.h"
+#include "dsp/space/engines/Front.h"
+#include "dsp/space/engines/Knobs.h"
+#include "dsp/space/engines/MatchedLowPass.h"
+#include "dsp/space/engines/Shape.h"
+#include "dsp/space/engines/SlopeSwitch.h"
+#include "dsp/space/engines/Wander.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vendrel::space::engines
+{
+/** The reverb engine: Dattorro's figure-eight plate tank (1997), built from a Shape for the running rate.
+
+    Around the figure it adds a front end (pre-delay, low cut, user low-pass), an optional dispersive onset
+    diffuser, bass shelves inside the loop, random-walk modulation of the tank reads and output taps,
+    replaceable output-tap tables, modulated sparse early taps and an output cross-feed. All seven engines of
+    the chain are Tanks. prepare() is the only call that allocates; setKnobs, reset and run belong to the
+    audio thread and hold no locks. */
+class Tank final : public Engine
+{
+public:
+    /** One output tap built from a tap-table record. */
+    struct CTap
+    {
+        std::uint32_t line; // as in the record
+        std::int32_t delay; // samples at the running rate, at least 1
+        float gain;         // linear, signed
+        double depth;       // excursion in samples at full modulation
+    };
+
+    /** The Dattorro coefficients as the loop uses them. */
+    struct Coefficients
+    {
+        float decay = 0.0f; // per-pass loop gain, applied twice in each half
+        float decayDiffusion1 = 0.0f;
+        float decayDiffusion2 = 0.0f;
+        float inputDiffusion1 = 0.0f;
+        float inputDiffusion2 = 0.0f;
+        float damping = 0.0f; // pole of the one-pole damping low-pass
+    };
+
+    /** Delay lengths in samples, in the order input all-passes 1 to 4; left and right tank all-pass 1;
+        left and right delay 1; left and right all-pass 2; left and right delay 2. */
+    using Lengths = std::array<std::int32_t, 12>;
+
+    /** Onset diffuser lengths in ms, before rounding up to a prime number of samples. */
+    static constexpr double kOnMs[8] = { 0.7, 1.0, 1.45, 2.1, 3.0, 4.3, 6.2, 9.0 };
+
+    /** An unprepared engine: only prepare() makes it runnable. */
+    Tank();
+    ~Tank() override;
+
+    Tank (const Tank&) = delete;
+    Tank& operator= (const Tank&) = delete;
+
+    /** Sizes and fills everything for the rate and shape, and ends with reset(). Allocates. */
+    void prepare (double sampleRate, const Shape& shape);
+
+    /** Applies the settings with the per-pass loop gain from the decay calibration (clamped to [0, 0.97]).
+        The first call after prepare() snaps every smoothed quantity; later slope, bass and depth changes
+        glide. Allocates nothing. */
+    void setKnobs (const Knobs& knobs, double loopCoefficient) noexcept;
+
+    void reset() noexcept override;
+    void run (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept override;
+
+    /** Spreads count taps over [start, end), one per stratum with a random jitter, signs balanced and shuffled,
+        full level up to the knee (fraction of the span) then an exponential fall; unit energy overall.
+        Resizes both vectors, so it allocates. */
+    static void sparseTaps (int count, std::uint32_t seed, double start, double end, double knee, double fall,
+                            std::vector<double>& positions, std::vector<float>& gains);
+
+    // Read-only views of the build and the coefficients, for tests and tools.
+    const Lengths& lineLengths() const noexcept { return lengths; }
+    const std::array<std::int32_t, 14>& outputTaps() const noexcept { return taps; }
+    const std::array<std::int32_t, 8>& onsetLengths() const noexcept { return onsetLength; }
+    float dispersion() const noexcept { return onsetCoefficient; }
+    const Coefficients& coefficients() const noexcept { return coeffs; }
+    const std::vector<double>& sparsePositions (int side) const noexcept { return sparsePosition[side]; }
+
+private:
+    using Svf = eq::BasicSvf<core::SystemMath>;
+
+    template <bool moving>
+    void runTank (float inL, float inR, float& outL, float& outR) noexcept;
+    void diffuse (float& v) noexcept;
+    void sparseSums (float v, float& left, float& right) noexcept;
+    void tapTables (float& left, float& right) noexcept;
+    float userLp (float raw, float limited) noexcept;
+    void glideBass() noexcept;
+    void designShelves() noexcept;
+    void flushFilters() noexcept;
+
+    Front front;
+
+    double sampleRate = 48000.0;
+    double scale = 1.0; // sampleRate / 29761 * size
+
+    bool onset = false;
+    bool motion = false;
+
+    Coefficients coeffs;
+
+    std::array<DelayLine, 12> lines;
+    Lengths lengths{};
+
+    float dampState[2]{};
+
+    double excursionTarget = 0.0; // tank all-pass 1, samples
+    double excursionBase = 0.0;
+    std::array<Wander, 2> allPassWalks;
+
+    std::array<std::int32_t, 14> taps{};
+
+    float onsetState[20]{};
+    float onsetCoefficient = 0.0f;
+    float onsetGain = 0.0f;
+    std::array<DelayLine, 8> onsetLines;
+    std::array<std::int32_t, 8> onsetLength{};
+
+    std::array<Wander, 20> readWalks; // 0..5 tank reads, 6..19 output taps
+    double readDepthTarget = 0.0, readDepthBase = 0.0;
+    double tapDepthTarget = 0.0, tapDepthBase = 0.0;
+    double smoothedExcursion = 0.0, smoothedReadDepth = 0.0, smoothedTapDepth = 0.0;
+    double smoothing = 0.0; // 50 ms
+    bool firstKnobs = true;
+
+    Shape shape;
+
+    DelayLine sparseLine;
+    std::vector<double> sparsePosition[2];
+    std::vector<float> sparseGain[2];
+    std::vector<Wander> sparseWalks[2];
+    double sparseDepthTarget = 0.0, sparseDepthBase = 0.0, smoothedSparseDepth = 0.0;
+
+    std::vector<CTap> tableTaps[2];
+    std::vector<Wander> tableWalks[2];
+    double tableModTarget = 0.0, smoothedTableMod = 0.0;
+    double slowSmoothing = 0.0; // 0.5 s
+
+    double cachedLowPass = -1.0;
+    SlopeSwitch userSlope;
+    bool lowPassActive = false;
+    MatchedSection lowPass12, lowPass24a, lowPass24b, lowPass6;
+    MatchedSection bandLimit;
+
+    std::array<Svf, 2> shelves;
+    double bassNow = 1.0, bassTarget = 1.0;
+    double shelfDb = 0.0;
+    bool gliding = false;
+    int glideCounter = 0;
+
+    bool bandLimited = false;
+    int flushCounter = 0;
+};
+} // namespace vendrel::space::engines
