@@ -175,7 +175,7 @@ TEST (DeEsser, InstantTimesFollowTheComputerAtEachRedesign)
 TEST (DeEsser, ResetReproducesTheOutputBitForBit)
 {
     const auto p = chainLike (7000.0, -40.0, 12.0);
-    const std::vector<float> in = noise (0.5, 4800);
+    const std::vector<float> in = noise (0.5, 4805); // stops mid-way through an update cycle
 
     DeEsser d = prepared (p);
     std::vector<float> first = in;
