@@ -172,28 +172,32 @@ TEST (MonoBass, WidthChangesRampOverTwentyMilliseconds)
     }
 }
 
-TEST (MonoBass, SplitSideFadesOutAndBackWithoutLeavingATrace)
+TEST (MonoBass, SwitchingOutForgetsThePast)
 {
-    // Switched out again after a full in-and-out cycle, the stage must be exactly transparent.
-    MonoBass m = prepared (48000.0, 1.0f);
-    const Stereo in = noise (6000);
-    Stereo out = in;
-    run (m, out, 0, 100);
-    m.setLowWidth (0.0f);
-    run (m, out, 100, 2000);
-    m.setLowWidth (1.0f);
-    run (m, out, 2100, 3900);
+    // One stage splits, fades back out and splits again; the other splits only the second time. Once the
+    // first is switched out it must be transparent, and from the second split on the two must agree bit
+    // for bit: the crossover comes back clean and the clocks never stopped.
+    const Stereo in = noise (8000);
+    MonoBass once = prepared (48000.0, 1.0f);
+    MonoBass twice = prepared (48000.0, 1.0f);
+    Stereo a = in, b = in;
+    run (twice, a, 0, 100);
+    twice.setLowWidth (0.0f);
+    run (twice, a, 100, 2000);
+    twice.setLowWidth (1.0f);
+    run (twice, a, 2100, 1900);
+    twice.setLowWidth (0.0f);
+    run (twice, a, 4000, 4000);
 
-    const Stereo untouched = in;
-    bool changedWhileSplit = false;
-    for (size_t i = 100; i < 2100; ++i)
-        changedWhileSplit = changedWhileSplit || out.left[i] != in.left[i];
-    EXPECT_TRUE (changedWhileSplit);
-    for (size_t i = 100 + 2000 + 960; i < out.size(); ++i)
-    {
-        ASSERT_EQ (out.left[i], untouched.left[i]) << i;
-        ASSERT_EQ (out.right[i], untouched.right[i]) << i;
-    }
+    run (once, b, 0, 4000);
+    once.setLowWidth (0.0f);
+    run (once, b, 4000, 4000);
+
+    EXPECT_NE (a.left[2000], in.left[2000]);
+    for (size_t i = 2100 + 960; i < 4000; ++i) // 960 samples: the 20 ms fade out of the split
+        ASSERT_TRUE (a.left[i] == in.left[i] && a.right[i] == in.right[i]) << i;
+    for (size_t i = 4000; i < a.size(); ++i)
+        ASSERT_TRUE (a.left[i] == b.left[i] && a.right[i] == b.right[i]) << i;
 }
 
 TEST (MonoBass, CornerIsHeldToItsRange)
@@ -318,8 +322,12 @@ TEST (MonoBass, ResetReproducesTheOutputBitForBit)
     run (m, first, 0, 3000);
     m.setFrequency (700.0f); // glides, then the reset snaps it back
     run (m, first, 3000, 3000);
+    m.setLowWidth (1.0f); // caught mid-ramp by the reset
+    Stereo tail = in;
+    run (m, tail, 0, 10);
 
     m.setFrequency (150.0f);
+    m.setLowWidth (0.0f);
     m.reset();
     EXPECT_TRUE (m.fresh);
     EXPECT_EQ (m.xoHz, 150.0f);
@@ -342,12 +350,14 @@ TEST (MonoBass, NonFiniteSettingsAndSamplesLeaveItSound)
     EXPECT_EQ (m.frequency, 200.0f);
     EXPECT_EQ (m.xoHz, 200.0f);
 
+    // Each bad sample ends a call, as in the reverb's per-sample use: the next call must be clean.
     Stereo s = noise (512);
     s.left[10] = kNaN;
     s.right[20] = kInf;
-    run (m, s, 0, 256);
-    run (m, s, 256, 256);
-    for (size_t i = 256; i < s.size(); ++i)
+    run (m, s, 0, 11);
+    run (m, s, 11, 10);
+    run (m, s, 21, 491);
+    for (size_t i = 21; i < s.size(); ++i)
     {
         ASSERT_TRUE (std::isfinite (s.left[i])) << i;
         ASSERT_TRUE (std::isfinite (s.right[i])) << i;
