@@ -9,3 +9,6 @@ configure_and_build
 
 cd "$BUILD_DIR"
 ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
+
+# Then every fuzz target for a short bounded time, when clang is there (run from the build folder).
+if command -v clang++ >/dev/null 2>&1; then BUILD_DIR="$PWD" "$ROOT/scripts/fuzz.sh"; fi
