@@ -1,0 +1,268 @@
+#include "plugin/Params.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace reverb::params
+{
+namespace
+{
+using Range = juce::NormalisableRange<float>;
+using ToText = std::function<juce::String (float value, int maximumLength)>;
+using FromText = std::function<float (const juce::String& text)>;
+
+// Keeps five significant digits, so a value typed or stored survives the log mapping's float rounding.
+float fiveDigits (float start, float end, float v)
+{
+    if (v > 0.0f)
+    {
+        double power = 1.0;
+        while (v >= 10.0 * power)
+            power *= 10.0;
+        while (power > v)
+            power /= 10.0;
+        const double step = power * 0.0001;
+        v = static_cast<float> (std::round (v / step) * step);
+    }
+    return v < start ? start : std::min (end, v);
+}
+
+Range logRange (double startValue, double endValue)
+{
+    const auto start = static_cast<float> (startValue);
+    const auto end = static_cast<float> (endValue);
+    return { start, end, [] (float s, float e, float p) { return s * std::pow (e / s, p); },
+             [] (float s, float e, float v) { return std::log (v / s) / std::log (e / s); }, fiveDigits };
+}
+
+Range linearRange (float start, float end)
+{
+    return { start, end, 0.1f };
+}
+
+// A typed text without a number, or with one too large for a double, reads as 0.
+double leadingNumber (const juce::String& text)
+{
+    const double v = text.getDoubleValue();
+    return std::isfinite (v) ? v : 0.0;
+}
+
+ToText secondsText()
+{
+    return [] (float v, int) { return juce::String (v, 1) + " s"; };
+}
+
+ToText generalText (const char* unit)
+{
+    return [unit] (float v, int) { return juce::String (v) + unit; };
+}
+
+// PLATE's tone at its top means its damping is off; the other modes' tones never switch off.
+ToText toneText (bool offAtTop)
+{
+    return [offAtTop] (float v, int)
+    {
+        if (offAtTop && v >= 19990.0f)
+            return juce::String ("Off");
+        return juce::String (v / 1000.0, 1) + " kHz";
+    };
+}
+
+ToText kilohertzText()
+{
+    return [] (float v, int) { return juce::String (v / 1000.0, 2) + " kHz"; };
+}
+
+ToText factorText()
+{
+    return [] (float v, int) { return "x" + juce::String (v, 1); };
+}
+
+ToText decibelText()
+{
+    return [] (float v, int) { return juce::String (v, 1) + " dB"; };
+}
+
+FromText numberFromText()
+{
+    return [] (const juce::String& text) { return static_cast<float> (leadingNumber (text)); };
+}
+
+// Accepts "off", kilohertz ("5k", "5.2 kHz") and bare small numbers as kilohertz ("12" is 12 kHz).
+FromText frequencyFromText (float offValue)
+{
+    return [offValue] (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        if (trimmed.equalsIgnoreCase ("off"))
+            return offValue;
+        double v = leadingNumber (trimmed);
+        if (trimmed.containsAnyOf ("kK") || (v > 0.0 && v < 100.0))
+            v *= 1000.0;
+        return static_cast<float> (v);
+    };
+}
+
+FromText factorFromText()
+{
+    return [] (const juce::String& text)
+    { return static_cast<float> (leadingNumber (text.trim().trimCharactersAtStart ("xX"))); };
+}
+
+std::unique_ptr<juce::AudioParameterFloat> continuous (const char* id, const char* name, int version, Range range,
+                                                       double defaultValue, ToText toText, FromText fromText = {})
+{
+    auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (std::move (toText));
+    if (fromText)
+        attributes = attributes.withValueFromStringFunction (std::move (fromText));
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, version }, name, std::move (range),
+                                                        static_cast<float> (defaultValue), attributes);
+}
+
+std::unique_ptr<juce::AudioParameterBool> toggle (const char* id, const char* name, bool defaultValue)
+{
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ id, 1 }, name, defaultValue);
+}
+
+std::unique_ptr<juce::AudioParameterChoice> slope (const char* id, const char* name, int defaultIndex)
+{
+    return std::make_unique<juce::AudioParameterChoice> (
+        juce::ParameterID{ id, 1 }, name, juce::StringArray{ "6 dB/oct", "12 dB/oct", "24 dB/oct" }, defaultIndex);
+}
+
+constexpr int kPerModeVersion = 2; // the per-mode decay and tone replaced one decay and tone for all modes
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout layout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout params;
+
+    params.add (std::make_unique<juce::AudioParameterChoice> (
+        juce::ParameterID{ "mode", 1 }, "Mode", juce::StringArray{ "Plate", "Hall", "Ambience", "Room" }, 0));
+    for (const auto& row : kModeDecay)
+        params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), row.defaultValue,
+                                secondsText(), numberFromText()));
+    params.add (continuous ("predelay", "Pre-delay", 1, linearRange (0.0f, 100.0f), 10.0, generalText (" ms")));
+    for (int m = 0; m < kModeCount; ++m)
+    {
+        const ModeRow& row = kModeTone[m];
+        params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), 5000.0,
+                                toneText (m == 0), frequencyFromText (20000.0f)));
+    }
+    params.add (continuous ("density", "Density", 1, linearRange (0.0f, 125.0f), 100.0, generalText (" %")));
+    params.add (continuous ("mod", "Mod", 1, linearRange (0.0f, 200.0f), 100.0, generalText (" %")));
+    params.add (continuous ("lowcut", "Low cut", 1, logRange (20.0, 1000.0), 150.0, generalText (" Hz")));
+    params.add (continuous ("mix", "Mix", 1, linearRange (0.0f, 100.0f), 30.0, generalText (" %")));
+    params.add (toggle ("cuton", "Low cut on", true));
+    params.add (toggle ("lpfon", "Low-pass on", false));
+    params.add (continuous ("lpf", "Low-pass", 1, logRange (500.0, 20000.0), 8000.0, kilohertzText(),
+                            frequencyFromText (20000.0f)));
+    params.add (slope ("lpfslope", "Low-pass slope", 0));
+    params.add (slope ("cutslope", "Low cut slope", 1));
+    params.add (continuous ("bass", "Bass decay", 1, logRange (0.5, 2.0), 1.0, factorText(), factorFromText()));
+    params.add (continuous ("width", "Width", 1, linearRange (0.0f, 100.0f), 100.0, generalText (" %")));
+    params.add (toggle ("monoon", "Bass mono", false));
+    params.add (continuous ("monobass", "Bass mono below", 1, logRange (40.0, 300.0), 120.0, generalText (" Hz"),
+                            numberFromText()));
+    params.add (toggle ("deesson", "De-ess", false));
+    params.add (continuous ("deesslo", "De-ess low", 1, logRange (2000.0, 12000.0), 5000.0, kilohertzText(),
+                            frequencyFromText (16000.0f)));
+    params.add (continuous ("deesshi", "De-ess high", 1, logRange (3000.0, 16000.0), 9000.0, kilohertzText(),
+                            frequencyFromText (16000.0f)));
+    params.add (continuous ("deessthr", "De-ess threshold", 1, linearRange (-60.0f, 0.0f), -45.0, decibelText()));
+
+    return params;
+}
+
+std::unique_ptr<juce::AudioParameterBool> makeBypass()
+{
+    return toggle ("bypass", "Bypass", false);
+}
+
+void Raw::bind (juce::AudioProcessorValueTreeState& state)
+{
+    for (int i = 0; i < kFieldCount; ++i)
+    {
+        const char* id = kFields[i].id;
+        const bool hasNoParameter =
+            std::strcmp (id, "variant") == 0 || std::strcmp (id, "duck") == 0 || std::strcmp (id, "duckon") == 0;
+        values[i] = hasNoParameter ? nullptr : state.getRawParameterValue (id);
+    }
+    for (int m = 0; m < kModeCount; ++m)
+    {
+        decays[m] = state.getRawParameterValue (kModeDecay[m].id);
+        tones[m] = state.getRawParameterValue (kModeTone[m].id);
+    }
+}
+
+ChainParams Raw::read() const noexcept
+{
+    static constexpr ChainParams defaults{};
+    ChainParams p;
+    for (int i = 0; i < kFieldCount; ++i)
+    {
+        const auto member = kFields[i].member;
+        p.*member = values[i] != nullptr ? values[i]->load (std::memory_order_relaxed) : defaults.*member;
+    }
+
+    const int mode = modeIndexOf (p.mode);
+    p.decay = decays[mode] != nullptr ? decays[mode]->load (std::memory_order_relaxed) : defaults.decay;
+    p.tone = tones[mode] != nullptr ? tones[mode]->load (std::memory_order_relaxed) : defaults.tone;
+    return vendrel::space::reverb::sanitised (p);
+}
+
+Handle::Handle (juce::RangedAudioParameter* parameter, Hook hook) : param (parameter), onGesture (std::move (hook)) {}
+
+Handle::~Handle()
+{
+    closeOpenGesture();
+}
+
+Handle::Handle (Handle&& other) noexcept
+    : param (other.param), onGesture (std::move (other.onGesture)), depth (other.depth)
+{
+    other.onGesture = nullptr;
+    other.depth = 0;
+}
+
+Handle& Handle::operator= (Handle&& other) noexcept
+{
+    if (this != &other)
+    {
+        closeOpenGesture();
+        param = other.param;
+        onGesture = std::move (other.onGesture);
+        depth = other.depth;
+        other.onGesture = nullptr;
+        other.depth = 0;
+    }
+    return *this;
+}
+
+void Handle::begin()
+{
+    if (param == nullptr || depth++ > 0)
+        return;
+    if (onGesture)
+        onGesture (true, param->getName (64));
+    param->beginChangeGesture();
+}
+
+void Handle::end()
+{
+    if (depth <= 0 || --depth > 0)
+        return;
+    param->endChangeGesture();
+    if (onGesture)
+        onGesture (false, {});
+}
+
+void Handle::closeOpenGesture()
+{
+    if (depth > 0 && param != nullptr)
+    {
+        depth = 1;
+        end();
+    }
+}
+} // namespace reverb::params

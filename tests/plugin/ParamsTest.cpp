@@ -1,0 +1,388 @@
+#include "plugin/Params.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace reverb::params
+{
+namespace
+{
+// The smallest processor that can own a parameter state.
+struct ParameterHost final : juce::AudioProcessor
+{
+    explicit ParameterHost (juce::AudioProcessorValueTreeState::ParameterLayout parameters = layout())
+        : state (*this, nullptr, "Reverb", std::move (parameters))
+    {
+    }
+
+    using juce::AudioProcessor::processBlock;
+    const juce::String getName() const override { return "host"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::RangedAudioParameter& param (const char* id) { return *state.getParameter (id); }
+
+    void set (const char* id, float value)
+    {
+        auto& p = param (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    juce::AudioProcessorValueTreeState state;
+};
+
+struct TextCase
+{
+    const char* id;
+    float value;
+    const char* text;
+};
+
+constexpr TextCase kTextCases[] = {
+    { "mode", 2.0f, "Ambience" },
+    { "decayplate", 2.0f, "2.0 s" },
+    { "decayroom", 1.3f, "1.3 s" },
+    { "predelay", 10.0f, "10 ms" },
+    { "predelay", 12.3f, "12.3 ms" },
+    { "toneplate", 20000.0f, "Off" },
+    { "toneplate", 19980.0f, "20.0 kHz" },
+    { "toneplate", 5000.0f, "5.0 kHz" },
+    { "toneroom", 20000.0f, "20.0 kHz" },
+    { "tonehall", 5400.0f, "5.4 kHz" },
+    { "density", 125.0f, "125 %" },
+    { "lowcut", 150.0f, "150 Hz" },
+    { "mix", 30.0f, "30 %" },
+    { "cuton", 1.0f, "On" },
+    { "lpfon", 0.0f, "Off" },
+    { "lpf", 8000.0f, "8.00 kHz" },
+    { "lpfslope", 0.0f, "6 dB/oct" },
+    { "cutslope", 2.0f, "24 dB/oct" },
+    { "bass", 1.0f, "x1.0" },
+    { "bass", 1.5f, "x1.5" },
+    { "width", 100.0f, "100 %" },
+    { "monobass", 120.0f, "120 Hz" },
+    { "deesslo", 5000.0f, "5.00 kHz" },
+    { "deesshi", 9000.0f, "9.00 kHz" },
+    { "deessthr", -45.0f, "-45.0 dB" },
+};
+
+struct ParseCase
+{
+    const char* id;
+    const char* text;
+    float value;
+};
+
+constexpr ParseCase kParseCases[] = {
+    { "decayplate", "2.5 s", 2.5f }, { "decayplate", "abc", 0.6f },
+    { "tonehall", "off", 5400.0f },  { "toneplate", " OFF ", 20000.0f },
+    { "toneroom", "2.5k", 2500.0f }, { "lpf", "5k", 5000.0f },
+    { "lpf", "12", 12000.0f },       { "lpf", "150", 500.0f },
+    { "lpf", " 5.2 kHz", 5200.0f },  { "lpf", "1234.56", 1234.6f },
+    { "lpf", "-3", 500.0f },         { "deesslo", "off", 12000.0f },
+    { "deesshi", "Off", 16000.0f },  { "deesshi", "6", 6000.0f },
+    { "bass", "x1.5", 1.5f },        { "bass", "1.5", 1.5f },
+    { "bass", "XX 0.7", 0.7f },      { "bass", "x", 0.5f },
+    { "monobass", "80 Hz", 80.0f },  { "monobass", "1k", 40.0f },
+    { "predelay", "12.34", 12.3f },  { "deessthr", "abc", 0.0f },
+    { "deessthr", "-72", -60.0f },   { "mix", "77.77", 77.8f },
+    { "mode", "Room", 3.0f },        { "cutslope", "6 dB/oct", 0.0f },
+    { "monoon", "on", 1.0f },
+};
+
+float parsed (ParameterHost& host, const char* id, const char* text)
+{
+    auto& p = host.param (id);
+    return p.convertFrom0to1 (p.getValueForText (text));
+}
+
+// Records gesture and hook calls in the order they happen.
+struct GestureLog final : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { calls.push_back (starting ? "host+" : "host-"); }
+
+    Handle::Hook hook()
+    {
+        return [this] (bool isBegin, const juce::String& name)
+        { calls.push_back ((isBegin ? "hook+" : "hook-") + name.toStdString()); };
+    }
+
+    std::vector<std::string> calls;
+};
+} // namespace
+
+TEST (Params, LayoutListsTheParametersInHostOrder)
+{
+    ParameterHost host;
+    const char* const expected[] = { "mode",     "decayplate", "decayhall", "decayambience", "decayroom",
+                                     "predelay", "toneplate",  "tonehall",  "toneambience",  "toneroom",
+                                     "density",  "mod",        "lowcut",    "mix",           "cuton",
+                                     "lpfon",    "lpf",        "lpfslope",  "cutslope",      "bass",
+                                     "width",    "monoon",     "monobass",  "deesson",       "deesslo",
+                                     "deesshi",  "deessthr" };
+    const auto& all = host.getParameters();
+    ASSERT_EQ (all.size(), 27);
+    for (int i = 0; i < all.size(); ++i)
+    {
+        const auto* p = dynamic_cast<juce::AudioProcessorParameterWithID*> (all[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), expected[i]);
+        EXPECT_EQ (p->getVersionHint(),
+                   p->getParameterID().startsWith ("decay") || p->getParameterID().startsWith ("tone") ? 2 : 1);
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_TRUE (p->getLabel().isEmpty());
+    }
+}
+
+TEST (Params, DefaultsMatchTheChainDefaultsAndTheModeTables)
+{
+    ParameterHost host;
+    for (const auto* p : host.getParameters())
+    {
+        const auto& ranged = *dynamic_cast<const juce::RangedAudioParameter*> (p);
+        const auto id = ranged.getParameterID();
+        SCOPED_TRACE (id);
+        EXPECT_NEAR (ranged.convertFrom0to1 (ranged.getDefaultValue()), defaultOf (id.toRawUTF8()), 1.0e-3f);
+    }
+}
+
+TEST (Params, ShowValuesWithTheirUnits)
+{
+    ParameterHost host;
+    for (const auto& c : kTextCases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " " + c.text);
+        auto& p = host.param (c.id);
+        EXPECT_EQ (p.getText (p.convertTo0to1 (c.value), 0), c.text);
+    }
+}
+
+TEST (Params, ParseTypedTextsThenSnapAndClamp)
+{
+    ParameterHost host;
+    for (const auto& c : kParseCases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " '" + c.text + "'");
+        EXPECT_FLOAT_EQ (parsed (host, c.id, c.text), c.value);
+    }
+}
+
+TEST (Params, LogParametersHoldFiveSignificantDigits)
+{
+    ParameterHost host;
+    host.set ("lpf", 1234.56f);
+    EXPECT_EQ (host.state.getRawParameterValue ("lpf")->load(), 1234.6f);
+    host.set ("lpf", 12345.67f);
+    EXPECT_EQ (host.state.getRawParameterValue ("lpf")->load(), 12346.0f);
+    host.set ("decayplate", 0.61234f);
+    EXPECT_EQ (host.state.getRawParameterValue ("decayplate")->load(), 0.61234f);
+    host.set ("lowcut", 3.0f);
+    EXPECT_EQ (host.state.getRawParameterValue ("lowcut")->load(), 20.0f);
+    host.set ("predelay", 12.34f);
+    EXPECT_FLOAT_EQ (host.state.getRawParameterValue ("predelay")->load(), 12.3f);
+}
+
+TEST (Params, BypassIsASeparateSwitchOffByDefault)
+{
+    const auto bypass = makeBypass();
+    EXPECT_EQ (bypass->getParameterID(), "bypass");
+    EXPECT_EQ (bypass->getName (64), "Bypass");
+    EXPECT_EQ (bypass->getVersionHint(), 1);
+    EXPECT_FALSE (bypass->get());
+    ParameterHost host;
+    EXPECT_EQ (host.state.getParameter ("bypass"), nullptr);
+}
+
+TEST (Params, RawReadsEachModesOwnDecayAndTone)
+{
+    ParameterHost host;
+    Raw raw;
+    raw.bind (host.state);
+    const float decays[] = { 4.0f, 6.5f, 1.5f, 2.25f };
+    const float tones[] = { 3000.0f, 4000.0f, 9000.0f, 12000.0f };
+    for (int m = 0; m < kModeCount; ++m)
+    {
+        host.set (kModeDecay[m].id, decays[m]);
+        host.set (kModeTone[m].id, tones[m]);
+    }
+    host.set ("mix", 55.0f);
+    host.set ("lpfslope", 2.0f);
+
+    for (int m = 0; m < kModeCount; ++m)
+    {
+        SCOPED_TRACE (m);
+        host.set ("mode", static_cast<float> (m));
+        const ChainParams p = raw.read();
+        EXPECT_EQ (p.mode, static_cast<float> (m));
+        EXPECT_FLOAT_EQ (p.decay, decays[m]);
+        EXPECT_FLOAT_EQ (p.tone, tones[m]);
+        EXPECT_EQ (p.mix, 55.0f);
+        EXPECT_EQ (p.lpfslope, 2.0f);
+        EXPECT_EQ (p.variant, 3.0f); // no parameter: PLATE runs plate engine 3
+        EXPECT_EQ (p.duck, 0.0f);
+        EXPECT_EQ (p.duckon, 0.0f);
+        EXPECT_EQ (p.deessrange, 12.0f);
+    }
+}
+
+TEST (Params, RawPicksTheModeByHalvesAndReadsANanModeAsPlate)
+{
+    ParameterHost host;
+    Raw raw;
+    raw.bind (host.state);
+    host.set ("decayhall", 5.0f);
+    host.set ("decayambience", 2.0f);
+    host.set ("decayplate", 7.0f);
+
+    raw.values[fieldIndexOf ("mode")]->store (1.49f);
+    EXPECT_FLOAT_EQ (raw.read().decay, 5.0f);
+    raw.values[fieldIndexOf ("mode")]->store (1.5f);
+    EXPECT_FLOAT_EQ (raw.read().decay, 2.0f);
+    EXPECT_EQ (raw.read().mode, 1.5f); // the raw value, not the index
+    raw.values[fieldIndexOf ("mode")]->store (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (raw.read().decay, 7.0f);
+    EXPECT_EQ (raw.read().mode, 0.0f);
+}
+
+TEST (Params, RawReplacesANonFiniteValueByItsDefault)
+{
+    ParameterHost host;
+    Raw raw;
+    raw.bind (host.state);
+    const ChainParams defaults;
+    for (int i = 0; i < kFieldCount; ++i)
+    {
+        if (raw.values[i] == nullptr)
+            continue;
+        SCOPED_TRACE (kFields[i].id);
+        const float before = raw.values[i]->load();
+        raw.values[i]->store (std::numeric_limits<float>::infinity());
+        EXPECT_EQ (raw.read().*kFields[i].member, defaults.*kFields[i].member);
+        raw.values[i]->store (before);
+    }
+    raw.tones[0]->store (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (raw.read().tone, 5000.0f);
+}
+
+TEST (Params, RawLeavesUnknownIdsAtTheirDefaults)
+{
+    Raw unbound;
+    const ChainParams p = unbound.read();
+    const ChainParams defaults;
+    for (const auto& field : kFields)
+        EXPECT_EQ (p.*field.member, defaults.*field.member) << field.id;
+    EXPECT_EQ (p.decay, 2.0f);
+    EXPECT_EQ (p.tone, 5000.0f);
+
+    juce::AudioProcessorValueTreeState::ParameterLayout partial;
+    partial.add (
+        std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "mix", 1 }, "Mix", 0.0f, 100.0f, 80.0f));
+    partial.add (
+        std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "duck", 1 }, "Duck", 0.0f, 100.0f, 50.0f));
+    ParameterHost host (std::move (partial));
+    Raw raw;
+    raw.bind (host.state);
+    EXPECT_EQ (raw.read().mix, 80.0f);
+    EXPECT_EQ (raw.values[fieldIndexOf ("duck")], nullptr); // never bound, even when a state has the id
+    EXPECT_EQ (raw.read().duck, 0.0f);
+    EXPECT_EQ (raw.read().lpf, 8000.0f);
+}
+
+TEST (Params, NestedGesturesReachHostAndHookOnce)
+{
+    ParameterHost host;
+    GestureLog log;
+    auto& mix = host.param ("mix");
+    mix.addListener (&log);
+    {
+        Handle handle (&mix, log.hook());
+        handle.begin();
+        handle.begin();
+        handle.end();
+        handle.end();
+        handle.end(); // idle: nothing
+    }
+    mix.removeListener (&log);
+    EXPECT_EQ (log.calls, (std::vector<std::string>{ "hook+Mix", "host+", "host-", "hook-" }));
+}
+
+TEST (Params, DestroyingAnOpenHandleClosesItsGestureOnce)
+{
+    ParameterHost host;
+    GestureLog log;
+    auto& width = host.param ("width");
+    width.addListener (&log);
+    {
+        Handle handle (&width, log.hook());
+        handle.begin();
+        handle.begin();
+        handle.begin();
+    }
+    width.removeListener (&log);
+    EXPECT_EQ (log.calls, (std::vector<std::string>{ "hook+Width", "host+", "host-", "hook-" }));
+}
+
+TEST (Params, MovingAHandleCarriesItsGestureAndAssigningClosesTheOld)
+{
+    ParameterHost host;
+    GestureLog log;
+    auto& mix = host.param ("mix");
+    auto& width = host.param ("width");
+    mix.addListener (&log);
+    width.addListener (&log);
+    {
+        Handle first (&mix, log.hook());
+        first.begin();
+        Handle moved (std::move (first));
+        EXPECT_EQ (first.depth, 0);
+        EXPECT_FALSE (first.onGesture);
+
+        Handle other (&width, log.hook());
+        other.begin();
+        moved = std::move (other); // closes the mix gesture, then carries the width one
+        EXPECT_EQ (moved.param, &width);
+        EXPECT_EQ (moved.depth, 1);
+    }
+    mix.removeListener (&log);
+    width.removeListener (&log);
+    EXPECT_EQ (log.calls, (std::vector<std::string>{ "hook+Mix", "host+", "hook+Width", "host+", "host-", "hook-",
+                                                     "host-", "hook-" }));
+}
+
+TEST (Params, AHandleWithoutHookOrParameterStillBehaves)
+{
+    ParameterHost host;
+    GestureLog log;
+    auto& mix = host.param ("mix");
+    mix.addListener (&log);
+    {
+        Handle bare (&mix, {});
+        bare.begin();
+        bare.end();
+        Handle none;
+        none.begin();
+        EXPECT_EQ (none.depth, 0);
+        none.end();
+    }
+    mix.removeListener (&log);
+    EXPECT_EQ (log.calls, (std::vector<std::string>{ "host+", "host-" }));
+}
+} // namespace reverb::params
