@@ -2,10 +2,12 @@
 
 #include "dsp/space/engines/DecayTables.h"
 #include "dsp/space/reverb/KnobTone.h"
+#include "tests/dsp/space/reverb/EngineDecay.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 namespace vendrel::space::reverb
@@ -28,6 +30,19 @@ TEST (LoopCoefficient, ReadsTheTableAtAGridPoint)
 TEST (LoopCoefficient, UsesTheLowestColumnForADarkPlate)
 {
     EXPECT_NEAR (loopCoefficient (0, settings (2.0, 1000.0)), 0.5562899353633372, 1.0e-12);
+}
+
+TEST (LoopCoefficient, LooksAShortPlateUpAtItsFloor)
+{
+    // 0.5 s is looked up at 0.6 s, between the 0.005 row (0.55 s) and the first measured row (0.76 s), where
+    // the loop gain is about 0.0146; 1 % covers the plate variants' spread.
+    for (int engine = 0; engine < 4; ++engine)
+    {
+        SCOPED_TRACE (engine);
+        const double c = loopCoefficient (engine, settings (0.5, 5000.0));
+        EXPECT_EQ (c, engines::tableCoeff (engine, 0.6, 5000.0));
+        EXPECT_NEAR (c / 0.01463, 1.0, 0.01);
+    }
 }
 
 TEST (LoopCoefficient, LooksTheHallUpAtItsKnobToneRaisedToTheFloor)
@@ -78,6 +93,21 @@ TEST (LoopCoefficient, TakesANonFiniteDecayOrToneAsItsDefault)
         p.decay = std::numeric_limits<float>::quiet_NaN();
         p.tone = std::numeric_limits<float>::infinity();
         EXPECT_EQ (loopCoefficient (engine, p), loopCoefficient (engine, defaults));
+    }
+}
+
+TEST (LoopCoefficient, SetsTheMeasuredDecayOfEveryEngine)
+{
+    for (const auto& c : fixture::kDecayCases)
+    {
+        const auto p = fixture::recordFor (c.engine, c.decay, c.tone);
+        const double measured = fixture::measuredMidT60 (p);
+        std::printf ("engine %d, %.3f s at %5.0f Hz (knob %5.0f Hz): %.3f s (%+.1f %%)\n", c.engine, c.decay, c.tone,
+                     knobTone (c.engine, c.tone), measured, 100.0 * (measured / c.decay - 1.0));
+        SCOPED_TRACE (::testing::Message() << "engine " << c.engine << ", " << c.decay << " s at " << c.tone << " Hz");
+        // One impulse response fluctuates around its ideal decay; between grid points the interpolation adds
+        // its own error.
+        EXPECT_NEAR (measured / c.decay, 1.0, c.onGrid ? 0.05 : 0.10);
     }
 }
 
