@@ -49,8 +49,9 @@ public:
     /** The folders searched for demo loops under the home folder; they need not exist. */
     static juce::Array<juce::File> loopFolders();
 
-    // Members in construction order: destruction runs backwards, so the settings are released (and
-    // written) after the members that read them are gone.
+    // Members in construction order; destruction runs backwards. The Workspace belongs right after the
+    // telemetry, as it works on the parameter state; the release checker right after the settings, whose
+    // file it reloads when built and which must outlive it.
     juce::AudioProcessorValueTreeState parameters;
     juce::AudioParameterBool* bypass = nullptr; // owned by the base once added
     Telemetry telemetry;
@@ -60,7 +61,7 @@ public:
     params::Raw raw;
 
 private:
-    /** The block's settings. */
+    /** The settings the chain runs with: read once per block, and when preparing. */
     vendrel::space::reverb::ChainParams readParams() const noexcept;
 
     vendrel::space::reverb::Chain chain;
