@@ -1,0 +1,97 @@
+#include "standalone/JuceCompat.h"
+
+#if REVERB_JUCE_LACKS_SCOPED_UI
+namespace juce
+{
+ScopedMessageBox::ScopedMessageBox (Component* alert) noexcept : window (alert) {}
+
+ScopedMessageBox::~ScopedMessageBox() noexcept
+{
+    close();
+}
+
+ScopedMessageBox::ScopedMessageBox (ScopedMessageBox&& other) noexcept : window (other.window)
+{
+    other.window = nullptr;
+}
+
+ScopedMessageBox& ScopedMessageBox::operator= (ScopedMessageBox&& other) noexcept
+{
+    if (this != &other)
+    {
+        close();
+        window = other.window;
+        other.window = nullptr;
+    }
+    return *this;
+}
+
+void ScopedMessageBox::close()
+{
+    // A modal component may be deleted while it is modal: the modal manager drops it.
+    window.deleteAndZero();
+}
+
+void BorderedComponentBoundsConstrainer::checkBounds (Rectangle<int>& bounds, const Rectangle<int>& previousBounds,
+                                                      const Rectangle<int>& limits, bool isStretchingTop,
+                                                      bool isStretchingLeft, bool isStretchingBottom,
+                                                      bool isStretchingRight)
+{
+    auto* wrapped = getWrappedConstrainer();
+    if (wrapped == nullptr)
+    {
+        ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                                 isStretchingBottom, isStretchingRight);
+        return;
+    }
+
+    // The wrapped constrainer sees the content's area; the border goes back on afterwards, and the edges
+    // the user is not dragging stay where they were.
+    const auto border = getAdditionalBorder();
+    const auto requested = bounds;
+    border.subtractFrom (bounds);
+    wrapped->checkBounds (bounds, border.subtractedFrom (previousBounds), limits, isStretchingTop, isStretchingLeft,
+                          isStretchingBottom, isStretchingRight);
+    border.addTo (bounds);
+    bounds = bounds.withPosition (requested.getPosition());
+
+    if (isStretchingTop && ! isStretchingBottom)
+        bounds = bounds.withBottomY (previousBounds.getBottom());
+    if (! isStretchingTop && isStretchingBottom)
+        bounds = bounds.withY (previousBounds.getY());
+    if (isStretchingLeft && ! isStretchingRight)
+        bounds = bounds.withRightX (previousBounds.getRight());
+    if (! isStretchingLeft && isStretchingRight)
+        bounds = bounds.withX (previousBounds.getX());
+}
+} // namespace juce
+#endif
+
+namespace reverb::compat
+{
+juce::ScopedMessageBox showScopedMessageBoxAsync (const juce::MessageBoxOptions& options)
+{
+#if REVERB_JUCE_LACKS_SCOPED_UI
+    auto* alert = new juce::AlertWindow (options.getTitle(), options.getMessage(), options.getIconType(),
+                                         options.getAssociatedComponent());
+    const int buttons = options.getNumButtons();
+    for (int i = 0; i < buttons; ++i)
+        alert->addButton (options.getButtonText (i), i + 1,
+                          i == 0 ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress(),
+                          i == buttons - 1 ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress());
+    alert->enterModalState (true, nullptr, true);
+    return juce::ScopedMessageBox (alert);
+#else
+    return juce::AlertWindow::showScopedAsync (options, nullptr);
+#endif
+}
+
+juce::AudioProcessorEditor* createEditorAndMakeActive (juce::AudioProcessor& processor)
+{
+#if REVERB_JUCE_LACKS_SCOPED_UI
+    return processor.createEditorIfNeeded();
+#else
+    return processor.createEditorAndMakeActive();
+#endif
+}
+} // namespace reverb::compat
