@@ -1,7 +1,6 @@
-// Renders a 50 ms noise burst through each reverb engine at 48 kHz and prints what came out.
-#include "dsp/space/engines/PrepareEngine.h"
-#include "dsp/space/engines/Tank.h"
+// Renders a 50 ms noise burst through the reverb chain, once per engine, at 48 kHz and prints what came out.
 #include "dsp/space/engines/Wander.h"
+#include "dsp/space/reverb/Chain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +9,13 @@
 
 namespace
 {
-using namespace vendrel::space::engines;
+using namespace vendrel::space;
 
 constexpr double kSampleRate = 48000.0;
-constexpr int kBlock = 256;
+constexpr int kBlock = 512;
 constexpr int kBurst = 2400; // 50 ms
 constexpr int kLength = static_cast<int> (8.0 * kSampleRate);
-constexpr int kWindow = 480;  // 10 ms envelope windows
-constexpr double kLoop = 0.5; // a fixed loop gain: about two seconds for the plates
+constexpr int kWindow = 480; // 10 ms envelope windows
 
 const char* const kNames[] = { "plate",    "plate + onset", "plate + motion", "plate + onset + motion", "hall",
                                "ambience", "room" };
@@ -30,25 +28,33 @@ double db (double x)
 
 int main()
 {
-    std::vector<float> inL (kLength), inR (kLength), outL (kLength), outR (kLength);
+    std::vector<float> inL (kLength), inR (kLength);
     std::uint32_t seed = 2024u;
     for (int i = 0; i < kBurst; ++i)
     {
-        seed = xorshift32 (seed);
-        inL[static_cast<size_t> (i)] = static_cast<float> (unitOf (seed) - 0.5);
-        seed = xorshift32 (seed);
-        inR[static_cast<size_t> (i)] = static_cast<float> (unitOf (seed) - 0.5);
+        seed = engines::xorshift32 (seed);
+        inL[static_cast<size_t> (i)] = static_cast<float> (engines::unitOf (seed) - 0.5);
+        seed = engines::xorshift32 (seed);
+        inR[static_cast<size_t> (i)] = static_cast<float> (engines::unitOf (seed) - 0.5);
     }
 
-    std::printf ("%-24s %10s %14s %12s\n", "engine", "peak dBFS", "tail to -60 dB", "L/R corr.");
-    for (int engine = 0; engine < 7; ++engine)
+    reverb::ChainParams p; // defaults: decay 2 s, tone 5000 Hz
+    p.mix = 100.0f;
+    std::printf ("%-24s %10s %10s %14s %12s\n", "engine", "loop gain", "peak dBFS", "tail to -60 dB", "L/R corr.");
+    for (int engine = 0; engine < reverb::kEngineCount; ++engine)
     {
-        Tank tank;
-        prepareEngine (tank, engine, kSampleRate);
-        tank.setKnobs (Knobs{}, kLoop);
+        p.mode = engine >= 4 ? static_cast<float> (engine - 3) : 0.0f;
+        p.variant = static_cast<float> (std::min (engine, 3));
+        reverb::Chain chain;
+        chain.solo = 1; // only the engine being shown needs to run
+        chain.prepare (kSampleRate, p);
+
+        std::vector<float> outL = inL, outR = inR;
+        reverb::Readout readout;
         for (int o = 0; o < kLength; o += kBlock)
-            tank.run (&inL[static_cast<size_t> (o)], &inR[static_cast<size_t> (o)], &outL[static_cast<size_t> (o)],
-                      &outR[static_cast<size_t> (o)], std::min (kBlock, kLength - o));
+            chain.process (&outL[static_cast<size_t> (o)], &outR[static_cast<size_t> (o)],
+                           &outR[static_cast<size_t> (o)], std::min (kBlock, kLength - o), p, readout, nullptr,
+                           nullptr);
 
         double peak = 0.0, lr = 0.0, ll = 0.0, rr = 0.0, loudest = 0.0;
         int lastLoud = 0;
@@ -72,10 +78,9 @@ int main()
             if (windows[w] > loudest * 1.0e-6) // within 60 dB of the loudest window
                 lastLoud = static_cast<int> (w + 1) * kWindow;
 
-        std::printf ("%-24s %10.1f %12.2f s %12.2f\n", kNames[engine], db (peak), (lastLoud - kBurst) / kSampleRate,
-                     lr / std::sqrt (std::max (ll * rr, 1.0e-30)));
+        std::printf ("%-24s %10.4f %10.1f %12.2f s %12.2f\n", kNames[engine], reverb::Chain::coeffOf (engine, p),
+                     db (peak), (lastLoud - kBurst) / kSampleRate, lr / std::sqrt (std::max (ll * rr, 1.0e-30)));
     }
-    std::printf ("(loop gain %.2f for every engine; the decay calibration that sets it per decay time comes later)\n",
-                 kLoop);
+    std::printf ("(decay setting %.1f s, tone %.0f Hz, mix 100 %%)\n", p.decay, p.tone);
     return 0;
 }
