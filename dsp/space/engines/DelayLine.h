@@ -55,6 +55,27 @@ public:
                                    + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1)));
     }
 
+    /** Two cubic reads, a at pa and b at pb, each bit for bit what cubic() returns: the same double arithmetic
+        runs lane by lane on a pair, which halves its cost where reads come in pairs (left and right). */
+    static void cubicPair (const DelayLine& a, double pa, const DelayLine& b, double pb, float& outA,
+                           float& outB) noexcept
+    {
+        using Double2 = double __attribute__ ((vector_size (16)));
+        const auto ia = static_cast<std::int32_t> (pa);
+        const auto ib = static_cast<std::int32_t> (pb);
+        const Double2 f = { pa - ia, pb - ib };
+        const std::uint32_t atA = a.write - static_cast<std::uint32_t> (ia);
+        const std::uint32_t atB = b.write - static_cast<std::uint32_t> (ib);
+        const Double2 xm1 = { a.buffer[(atA + 1) & a.mask], b.buffer[(atB + 1) & b.mask] };
+        const Double2 x0 = { a.buffer[atA & a.mask], b.buffer[atB & b.mask] };
+        const Double2 x1 = { a.buffer[(atA - 1) & a.mask], b.buffer[(atB - 1) & b.mask] };
+        const Double2 x2 = { a.buffer[(atA - 2) & a.mask], b.buffer[(atB - 2) & b.mask] };
+        const Double2 y = x0 + f * (0.5 * (x1 - xm1)) + f * f * (xm1 - 2.5 * x0 + 2.0 * x1 - 0.5 * x2)
+                          + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1));
+        outA = static_cast<float> (y[0]);
+        outB = static_cast<float> (y[1]);
+    }
+
     /** Stores x, flushed, and moves the write index on. */
     void push (float x) noexcept
     {

@@ -88,6 +88,18 @@ double finiteOr (double value, double fallback)
     return std::isfinite (value) ? value : fallback;
 }
 
+// An input all-pass over a block: d read at the length, w = v - g d written, v = d + g w.
+void allPass (DelayLine& line, int length, float g, float* v, int m) noexcept
+{
+    for (int i = 0; i < m; ++i)
+    {
+        const float d = line.before (length);
+        const float w = v[i] - g * d;
+        line.push (w);
+        v[i] = d + g * w;
+    }
+}
+
 void passThrough (MatchedSection& s)
 {
     s.coeffs = eq::BiquadCoeffs{};
@@ -209,6 +221,20 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
             }
         }
     }
+
+    int rows = 22;
+    for (int side = 0; side < 2; ++side)
+    {
+        sparseRow[side] = rows;
+        rows += static_cast<int> (std::min<std::size_t> (sparseWalks[side].size(), 16));
+    }
+    for (int side = 0; side < 2; ++side)
+    {
+        tableRow[side] = rows;
+        rows += static_cast<int> (tableWalks[side].size());
+    }
+    walkValues.assign (static_cast<std::size_t> (rows * kChunk), 0.0);
+    fed.assign (kChunk, 0.0f);
 
     bandLimited = shape.toneScale != 1.0 || shape.bandLimit != 1.0;
     bandLimit.coeffs = matchedLowPass1 (std::min (0.45 * sampleRate, shape.bandLimit * kBandLimitHz), sampleRate);
@@ -370,55 +396,110 @@ void Tank::run (const float* inL, const float* inR, float* outL, float* outR, in
     const bool hasTables = ! tableTaps[0].empty() || ! tableTaps[1].empty();
     const auto crossFeed = static_cast<float> (shape.crossFeed);
 
-    for (int i = 0; i < n; ++i)
+    for (int start = 0; start < n; start += kChunk)
     {
-        const float x = front.tick (inL[i], inR[i]);
-        if (gliding)
-            glideBass();
-        const float y = bandLimited ? bandLimit.step (x) : x;
-        float v = userLp (x, y);
-        diffuse (v);
+        const int m = std::min (kChunk, n - start);
+        fillWalks (m);
+        feedInput (inL + start, inR + start, m);
 
-        float sparseL = 0.0f, sparseR = 0.0f;
-        if (hasSparse)
-            sparseSums (v, sparseL, sparseR);
+        for (int i = 0; i < m; ++i)
+        {
+            if (gliding)
+                glideBass();
+            const float v = fed[static_cast<std::size_t> (i)];
 
-        float left = 0.0f, right = 0.0f;
-        if (motion)
-            runTank<true> (v, v, left, right);
-        else
-            runTank<false> (v, v, left, right);
+            float sparseL = 0.0f, sparseR = 0.0f;
+            if (hasSparse)
+                sparseSums (v, sparseL, sparseR, i);
 
-        if (hasTables)
-            tapTables (left, right);
-        if (hasSparse)
-        {
-            left += sparseL;
-            right += sparseR;
-        }
-        if (crossFeed != 0.0f)
-        {
-            const float l = left;
-            left = l + crossFeed * right;
-            right = right + crossFeed * l;
-        }
-        outL[i] = left;
-        outR[i] = right;
+            float left = 0.0f, right = 0.0f;
+            if (motion)
+                runTank<true> (v, v, left, right, i);
+            else
+                runTank<false> (v, v, left, right, i);
 
-        if (flushCounter >= 63)
-        {
-            flushCounter = 0;
-            flushFilters();
-        }
-        else
-        {
-            ++flushCounter;
+            if (hasTables)
+                tapTables (left, right, i);
+            if (hasSparse)
+            {
+                left += sparseL;
+                right += sparseR;
+            }
+            if (crossFeed != 0.0f)
+            {
+                const float l = left;
+                left = l + crossFeed * right;
+                right = right + crossFeed * l;
+            }
+            outL[start + i] = left;
+            outR[start + i] = right;
+
+            if (flushCounter >= 63)
+            {
+                flushCounter = 0;
+                for (auto& shelf : shelves)
+                    shelf.flushDenormals();
+            }
+            else
+            {
+                ++flushCounter;
+            }
         }
     }
 }
 
+// The input path feeds the tank and hears nothing back from it, so it can run a chunk ahead of the tank, one
+// step at a time over the whole chunk: each step's samples are then ordered only by that step's own state,
+// not by every step before it. The arithmetic of each sample is unchanged.
+void Tank::feedInput (const float* inL, const float* inR, int m) noexcept
+{
+    float* v = fed.data();
+    int counter = flushCounter; // the front's clean-up falls on the samples where the tank's does
+    for (int i = 0; i < m; ++i)
+    {
+        v[i] = front.tick (inL[i], inR[i]);
+        if (counter >= 63)
+        {
+            counter = 0;
+            front.flushFilters();
+        }
+        else
+        {
+            ++counter;
+        }
+    }
+    if (bandLimited)
+        for (int i = 0; i < m; ++i)
+            v[i] = bandLimit.step (v[i]);
+    if (cachedLowPass >= 0.0) // otherwise never switched on since the last reset: the sections pass through
+        for (int i = 0; i < m; ++i)
+            v[i] = userLp (v[i]);
+    diffuse (v, m);
+}
+
+// Every walk steps once per sample whether or not the sample is used, so making a chunk of values ahead gives
+// each sample exactly the value it would have stepped to.
+void Tank::fillWalks (int count) noexcept
+{
+    for (int k = 0; k < 2; ++k)
+        allPassWalks[static_cast<std::size_t> (k)].fill (walkValues.data() + k * kChunk, count);
+    if (motion)
+        for (int k = 0; k < 20; ++k)
+            readWalks[static_cast<std::size_t> (k)].fill (walkValues.data() + (2 + k) * kChunk, count);
+    for (int side = 0; side < 2; ++side)
+    {
+        const int walks = static_cast<int> (std::min<std::size_t> (sparseWalks[side].size(), 16));
+        for (int j = 0; j < walks; ++j)
+            sparseWalks[side][static_cast<std::size_t> (j)].fill (walkValues.data() + (sparseRow[side] + j) * kChunk,
+                                                                  count);
+        for (std::size_t i = 0; i < tableTaps[side].size(); ++i)
+            if (tableTaps[side][i].depth > 0.0) // fixed taps have no walk to move
+                tableWalks[side][i].fill (walkValues.data() + (tableRow[side] + static_cast<int> (i)) * kChunk, count);
+    }
+}
+
 template <bool moving>
-void Tank::runTank (float inL, float inR, float& outL, float& outR) noexcept
+void Tank::runTank (float inL, float inR, float& outL, float& outR, int chunkIndex) noexcept
 {
     double excursion = excursionTarget; // still engines follow a modulation change at once
     double walkValue[20]{};
@@ -429,35 +510,47 @@ void Tank::runTank (float inL, float inR, float& outL, float& outR) noexcept
         smoothedTapDepth = smoothed (smoothedTapDepth, tapDepthTarget, smoothing);
         excursion = smoothedExcursion;
     }
-    const double mod[2] = { allPassWalks[0].step(), allPassWalks[1].step() };
+    const double mod[2] = { walkRow (0)[chunkIndex], walkRow (1)[chunkIndex] };
     if constexpr (moving)
         for (int k = 0; k < 20; ++k)
-            walkValue[k] = readWalks[k].step() * (k < 6 ? smoothedReadDepth : smoothedTapDepth);
+            walkValue[k] = walkRow (2 + k)[chunkIndex] * (k < 6 ? smoothedReadDepth : smoothedTapDepth);
 
-    // Reads at a line's full length; the moving engines wander around it.
-    const auto readAt = [&] (int line, int walkIndex)
+    // Reads at a line's full length, left line and right line; the moving engines wander around it. A half
+    // writes only its own lines, so the right half's reads can be made before the left half runs.
+    const auto readPair = [&] (int leftLine, int leftWalk, int rightLine, int rightWalk, float* out)
     {
         if constexpr (moving)
-            return lines[line].cubic (lengths[line] + walkValue[walkIndex]);
+        {
+            DelayLine::cubicPair (lines[leftLine], lengths[leftLine] + walkValue[leftWalk], lines[rightLine],
+                                  lengths[rightLine] + walkValue[rightWalk], out[0], out[1]);
+        }
         else
-            return lines[line].before (lengths[line]);
+        {
+            out[0] = lines[leftLine].before (lengths[leftLine]);
+            out[1] = lines[rightLine].before (lengths[rightLine]);
+        }
     };
 
     const float decay = coeffs.decay;
     const float dd1 = coeffs.decayDiffusion1;
     const float dd2 = coeffs.decayDiffusion2;
     const float damping = coeffs.damping;
-    const float input[2] = { inL + decay * readAt (kD2R, 5), inR + decay * readAt (kD2L, 4) };
+    float cross[2], ap1Read[2], d1Read[2], ap2Read[2];
+    readPair (kD2R, 5, kD2L, 4, cross);
+    const float input[2] = { inL + decay * cross[0], inR + decay * cross[1] };
+    DelayLine::cubicPair (lines[kAp1L], mod[0] * excursion + lengths[kAp1L], lines[kAp1R],
+                          mod[1] * excursion + lengths[kAp1R], ap1Read[0], ap1Read[1]);
+    readPair (kD1L, 2, kD1R, 3, d1Read);
+    readPair (kAp2L, 0, kAp2R, 1, ap2Read);
 
     for (int side = 0; side < 2; ++side)
     {
-        DelayLine& ap1 = lines[kAp1L + side];
-        const float d = ap1.cubic (mod[side] * excursion + lengths[kAp1L + side]);
+        const float d = ap1Read[side];
         const float w = dd1 * d + input[side];
-        ap1.push (w);
+        lines[kAp1L + side].push (w);
         const float a = d - dd1 * w; // opposite sign convention to the input diffusers, as in Dattorro's figure
 
-        const float z = readAt (kD1L + side, 2 + side);
+        const float z = d1Read[side];
         lines[kD1L + side].push (a);
 
         dampState[side] = core::flushed (damping * dampState[side] + (1.0f - damping) * z);
@@ -466,111 +559,130 @@ void Tank::runTank (float inL, float inR, float& outL, float& outR) noexcept
         if (bassNow != 1.0)
             q = shelved;
 
-        const float e = readAt (kAp2L + side, side);
+        const float e = ap2Read[side];
         const float u = q * decay - dd2 * e;
         lines[kAp2L + side].push (u);
         lines[kD2L + side].push (u * dd2 + e);
     }
 
-    const auto outputTap = [&] (int k)
+    // Engines with tap tables replace these taps, so reading them would be wasted.
+    if (! tableTaps[0].empty() || ! tableTaps[1].empty())
     {
-        const DelayLine& line = lines[kOutTaps[k].line];
-        if constexpr (moving)
-            return kOutTaps[k].sign * line.cubic (std::max (2.0, taps[k] + 1 + walkValue[6 + k]));
-        else
-            return kOutTaps[k].sign * line.after (taps[k]);
-    };
+        outL = 0.0f;
+        outR = 0.0f;
+        return;
+    }
+
+    // Tap k feeds the left output and tap k + 7 the right one.
     float left = 0.0f, right = 0.0f;
     for (int k = 0; k < 7; ++k)
     {
-        left += outputTap (k);
-        right += outputTap (k + 7);
+        float x[2];
+        const DelayLine& leftLine = lines[kOutTaps[k].line];
+        const DelayLine& rightLine = lines[kOutTaps[k + 7].line];
+        if constexpr (moving)
+        {
+            DelayLine::cubicPair (leftLine, std::max (2.0, taps[k] + 1 + walkValue[6 + k]), rightLine,
+                                  std::max (2.0, taps[k + 7] + 1 + walkValue[13 + k]), x[0], x[1]);
+        }
+        else
+        {
+            x[0] = leftLine.after (taps[k]);
+            x[1] = rightLine.after (taps[k + 7]);
+        }
+        left += kOutTaps[k].sign * x[0];
+        right += kOutTaps[k + 7].sign * x[1];
     }
     outL = 0.6f * left;
     outR = 0.6f * right;
 }
 
-void Tank::diffuse (float& v) noexcept
+void Tank::diffuse (float* v, int m) noexcept
 {
     if (onset)
     {
         // Twenty first-order all-passes smear the onset in frequency, then eight short prime-length
-        // all-passes diffuse it in time.
+        // all-passes diffuse it in time. The twenty run as a wavefront, stage k on sample i - k, so their
+        // recursions advance side by side.
         const float c = onsetCoefficient;
-        for (float& s : onsetState)
+        constexpr int kStages = static_cast<int> (std::size (decltype (onsetState){}));
+        for (int i = 0; i < m + kStages - 1; ++i)
         {
-            const float y = c * v + s;
-            s = core::flushed (v - c * y);
-            v = y;
+            for (int k = std::min (i, kStages - 1); k >= std::max (0, i - m + 1); --k)
+            {
+                float& x = v[i - k];
+                const float y = c * x + onsetState[k];
+                onsetState[k] = core::flushed (x - c * y);
+                x = y;
+            }
         }
         for (int k = 0; k < 8; ++k)
-        {
-            const float d = onsetLines[k].before (onsetLength[k]);
-            const float w = v - onsetGain * d;
-            onsetLines[k].push (w);
-            v = d + onsetGain * w;
-        }
+            allPass (onsetLines[static_cast<std::size_t> (k)], onsetLength[static_cast<std::size_t> (k)], onsetGain, v,
+                     m);
         return;
     }
 
     const float gains[4] = { coeffs.inputDiffusion1, coeffs.inputDiffusion1, coeffs.inputDiffusion2,
                              coeffs.inputDiffusion2 };
     for (int k = 0; k < 4; ++k)
-    {
-        const float d = lines[k].before (lengths[k]);
-        const float w = v - gains[k] * d;
-        lines[k].push (w);
-        v = d + gains[k] * w;
-    }
+        allPass (lines[static_cast<std::size_t> (k)], lengths[static_cast<std::size_t> (k)], gains[k], v, m);
 }
 
-void Tank::sparseSums (float v, float& left, float& right) noexcept
+void Tank::sparseSums (float v, float& left, float& right, int chunkIndex) noexcept
 {
     smoothedSparseDepth = smoothed (smoothedSparseDepth, sparseDepthTarget, slowSmoothing);
     const std::size_t perWalk = static_cast<std::size_t> (std::max (1, shape.tapsPerWalk));
-    float* const sums[2] = { &left, &right };
+    double value[2][16];
     for (int side = 0; side < 2; ++side)
     {
-        double value[16];
         const std::size_t walks = std::min<std::size_t> (sparseWalks[side].size(), 16);
         for (std::size_t j = 0; j < walks; ++j)
-            value[j] = sparseWalks[side][j].step() * smoothedSparseDepth;
-
-        float sum = 0.0f;
-        const auto& positions = sparsePosition[side];
-        for (std::size_t k = 0; k < positions.size(); ++k)
-        {
-            const std::size_t j = std::min<std::size_t> (k / perWalk, 15);
-            sum += sparseGain[side][k] * sparseLine.cubic (std::max (2.0, positions[k] + value[j]));
-        }
-        *sums[side] = sum;
+            value[side][j] = walkRow (sparseRow[side] + static_cast<int> (j))[chunkIndex] * smoothedSparseDepth;
     }
+    const auto position = [&] (int side, std::size_t k)
+    { return std::max (2.0, sparsePosition[side][k] + value[side][std::min<std::size_t> (k / perWalk, 15)]); };
+
+    // Both sides have as many taps; each side sums its own in order, the reads go in left/right pairs.
+    float sum[2] = { 0.0f, 0.0f };
+    for (std::size_t k = 0; k < sparsePosition[0].size(); ++k)
+    {
+        float x[2];
+        DelayLine::cubicPair (sparseLine, position (0, k), sparseLine, position (1, k), x[0], x[1]);
+        sum[0] += sparseGain[0][k] * x[0];
+        sum[1] += sparseGain[1][k] * x[1];
+    }
+    left = sum[0];
+    right = sum[1];
     sparseLine.push (v);
 }
 
-void Tank::tapTables (float& left, float& right) noexcept
+void Tank::tapTables (float& left, float& right, int chunkIndex) noexcept
 {
     smoothedTableMod = smoothed (smoothedTableMod, tableModTarget, slowSmoothing);
-    float sum[2] = { 0.0f, 0.0f };
+    float sum[2];
     for (int side = 0; side < 2; ++side)
     {
+        float total = 0.0f;
         for (std::size_t i = 0; i < tableTaps[side].size(); ++i)
         {
             const CTap& tap = tableTaps[side][i];
             const DelayLine& line = lines[kD1L + static_cast<int> (std::min<std::uint32_t> (tap.line, 5))];
-            const float x = tap.depth > 0.0 ? line.cubic (std::max (
-                                2.0, tap.delay + 1 + tableWalks[side][i].step() * tap.depth * smoothedTableMod))
-                                            : line.after (tap.delay);
-            sum[side] += tap.gain * x;
+            const float x =
+                tap.depth > 0.0
+                    ? line.cubic (std::max (2.0, tap.delay + 1
+                                                     + walkRow (tableRow[side] + static_cast<int> (i))[chunkIndex]
+                                                           * tap.depth * smoothedTableMod))
+                    : line.after (tap.delay);
+            total += tap.gain * x;
         }
+        sum[side] = total;
     }
     left = 0.6f * sum[0];
     right = 0.6f * sum[1];
 }
 
-float Tank::userLp (float raw, float limited) noexcept
+float Tank::userLp (float in) noexcept
 {
-    const float in = bandLimited ? limited : raw;
     const float out6 = lowPass6.step (in);
     const float out12 = lowPass12.step (in);
     const float out24 = lowPass24b.step (lowPass24a.step (in));
@@ -597,13 +709,6 @@ void Tank::designShelves() noexcept
         20.0 * std::log10 (std::max (1.0e-6, static_cast<double> (coeffs.decay))) * (2.0 / bassNow - 2.0), -24.0, 24.0);
     for (auto& s : shelves)
         s.setParams (eq::FilterType::LowShelf, 250.0, 0.7071067811865476, shelfDb);
-}
-
-void Tank::flushFilters() noexcept
-{
-    front.flushFilters();
-    for (auto& s : shelves)
-        s.flushDenormals();
 }
 
 void Tank::sparseTaps (int count, std::uint32_t seed, double start, double end, double knee, double fall,

@@ -89,15 +89,20 @@ public:
 private:
     using Svf = eq::BasicSvf<core::SystemMath>;
 
+    // Samples made at once ahead of the tank: the random-walk values and the diffused input.
+    static constexpr int kChunk = 64;
+
     template <bool moving>
-    void runTank (float inL, float inR, float& outL, float& outR) noexcept;
-    void diffuse (float& v) noexcept;
-    void sparseSums (float v, float& left, float& right) noexcept;
-    void tapTables (float& left, float& right) noexcept;
-    float userLp (float raw, float limited) noexcept;
+    void runTank (float inL, float inR, float& outL, float& outR, int chunkIndex) noexcept;
+    void feedInput (const float* inL, const float* inR, int m) noexcept;
+    void diffuse (float* v, int m) noexcept;
+    void sparseSums (float v, float& left, float& right, int chunkIndex) noexcept;
+    void tapTables (float& left, float& right, int chunkIndex) noexcept;
+    void fillWalks (int count) noexcept;
+    const double* walkRow (int row) const noexcept { return walkValues.data() + row * kChunk; }
+    float userLp (float in) noexcept;
     void glideBass() noexcept;
     void designShelves() noexcept;
-    void flushFilters() noexcept;
 
     Front front;
 
@@ -143,6 +148,13 @@ private:
 
     std::vector<CTap> tableTaps[2];
     std::vector<Wander> tableWalks[2];
+
+    // Rows of kChunk values: the two tank all-pass walks, the twenty moving reads, then the sparse walks
+    // and the tap-table walks of each side from their first rows on.
+    std::vector<double> walkValues;
+    std::vector<float> fed; // the diffused input of the current chunk
+    int sparseRow[2]{};
+    int tableRow[2]{};
     double tableModTarget = 0.0, smoothedTableMod = 0.0;
     double slowSmoothing = 0.0; // 0.5 s
 

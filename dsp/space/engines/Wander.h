@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vendrel::space::engines
@@ -23,6 +24,8 @@ constexpr double unitOf (std::uint32_t x) noexcept
     smoothstep so the modulation has no corners. A fresh walk is all defaults. */
 struct Wander
 {
+    using Double2 = double __attribute__ ((vector_size (16))); // two lanes, each with plain double arithmetic
+
     std::uint32_t state = 1;
     std::uint32_t seed = 1; // what restart() puts back into state
     double sampleRate = 48000.0;
@@ -37,17 +40,51 @@ struct Wander
     double step() noexcept
     {
         if (position >= length)
-        {
-            from = to;
-            state = xorshift32 (state);
-            to = 2.0 * unitOf (state) - 1.0;
-            state = xorshift32 (state);
-            length = static_cast<std::int32_t> ((unitOf (state) * spanSeconds + minSeconds) * sampleRate);
-            position = 0;
-        }
+            startSegment();
         const double t = static_cast<double> (position) / static_cast<double> (length);
         ++position;
         return from + (to - from) * (t * t * t * (10.0 - 15.0 * t + 6.0 * t * t));
+    }
+
+    /** The next count values into out, bit for bit what count calls of step() return. Cheaper per value:
+        the segment is looked at once per run of samples, and pairs of values share each double operation. */
+    void fill (double* out, int count) noexcept
+    {
+        for (int k = 0; k < count;)
+        {
+            if (position >= length)
+                startSegment();
+            const int run = std::max (1, std::min (count - k, length - position)); // one at a time if length < 1
+            const double span = to - from;
+            const auto samples = static_cast<double> (length);
+            int j = 0;
+            for (Double2 at = { static_cast<double> (position), static_cast<double> (position + 1) }; j + 1 < run;
+                 j += 2, at += 2.0)
+            {
+                const Double2 t = at / samples;
+                const Double2 y = from + span * (t * t * t * (10.0 - 15.0 * t + 6.0 * t * t));
+                out[k + j] = y[0];
+                out[k + j + 1] = y[1];
+            }
+            for (; j < run; ++j)
+            {
+                const double t = static_cast<double> (position + j) / samples;
+                out[k + j] = from + span * (t * t * t * (10.0 - 15.0 * t + 6.0 * t * t));
+            }
+            position += run;
+            k += run;
+        }
+    }
+
+    /** A new segment from where the last one ended to a random point, of random length. */
+    void startSegment() noexcept
+    {
+        from = to;
+        state = xorshift32 (state);
+        to = 2.0 * unitOf (state) - 1.0;
+        state = xorshift32 (state);
+        length = static_cast<std::int32_t> ((unitOf (state) * spanSeconds + minSeconds) * sampleRate);
+        position = 0;
     }
 
     /** Back to the seed with a segment due: the next step starts a new segment from 0. */
