@@ -12,6 +12,9 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     raw.bind (processor.parameters);
     setSize (900, 560);
 
+    // No thread to measure on leaves the decay picture out of this editor only; the next one tries again.
+    processor.atlas.build();
+
     // Register as the telemetry's consumer: a frame published before now is stale, and so are the rings.
     auto& telemetry = processor.telemetry;
     telemetry.order.exchange (14); // the finest analysis until a spectrum pane asks for another

@@ -5,6 +5,7 @@
 #include "plugin/LoadStats.h"
 #include "plugin/LoopPlayer.h"
 #include "plugin/Params.h"
+#include "plugin/PickAtlas.h"
 #include "plugin/Settings.h"
 #include "plugin/Telemetry.h"
 
@@ -57,6 +58,7 @@ public:
     Telemetry telemetry;
     vendrel::appkit::LoopPlayer loopPlayer;
     LoadStats loadStats;
+    PickAtlas atlas; // gone after the settings are written; waits for a running measurement
     juce::SharedResourcePointer<Settings> settings;
     params::Raw raw;
 

@@ -1,6 +1,7 @@
 #include "editor/ReverbEditor.h"
 
 #include "plugin/ReverbProcessor.h"
+#include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -70,5 +71,30 @@ TEST (ReverbEditor, PullTakesTheFrameAndHandsEveryMailboxBack)
     EXPECT_FALSE (telemetry.fresh);
     EXPECT_FALSE (anyTapReady (telemetry));
     EXPECT_FALSE (telemetry.resetRequest); // taken by the block
+}
+
+TEST (ReverbEditor, StartsTheAtlasMeasurementOncePerProcessor)
+{
+    const testing_support::ThreadWatch watch;
+    auto processor = std::make_unique<ReverbProcessor>();
+    std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor()).reset();
+    std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor()).reset();
+    EXPECT_EQ (watch.started(), 1);
+}
+
+TEST (ReverbEditor, OpensWithoutAThreadForTheAtlasAndLeavesItToTheNextEditor)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    {
+        const testing_support::ThreadWatch refuse (true);
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        EXPECT_NO_THROW (editor.reset (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (processor->telemetry.consumers, 1);
+    }
+
+    const testing_support::ThreadWatch watch;
+    const ReverbEditor next (*processor);
+    EXPECT_EQ (watch.started(), 1);
 }
 } // namespace reverb
