@@ -1,0 +1,328 @@
+#include "standalone/StandaloneFilterWindow.h"
+
+#include "standalone/StandaloneFilterApp.h"
+#include "tests/standalone/FakeDevice.h"
+#include "tests/standalone/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+// These tests need a display: CTest runs them on a private virtual one.
+namespace reverb::testing
+{
+namespace
+{
+// JUCE sets up its X11 threading and error handling only for a standalone application, which it
+// recognises by an application factory being set; this binary never runs the factory.
+juce::JUCEApplicationBase* noApplication()
+{
+    return nullptr;
+}
+const bool actsAsStandaloneApplication = (juce::JUCEApplicationBase::createInstance = &noApplication, true);
+
+using Window = juce::StandaloneFilterWindow;
+using Holder = juce::StandalonePluginHolder;
+using Bar = Window::MainContentComponent::NotificationArea;
+
+std::unique_ptr<Holder> makeHolder (juce::PropertySet& settings)
+{
+    return std::make_unique<Holder> (&settings, false, juce::String(), nullptr, juce::Array<Holder::PluginInOuts>(),
+                                     false);
+}
+
+std::unique_ptr<Window> makeWindow (std::unique_ptr<Holder> holder)
+{
+    return std::make_unique<Window> ("Reverb", juce::Colours::darkgrey, std::move (holder));
+}
+
+std::unique_ptr<Window> makeWindow (juce::PropertySet& settings)
+{
+    return makeWindow (makeHolder (settings));
+}
+
+const Bar* barOf (Window& window)
+{
+    for (auto* child : window.getContentComponent()->getChildren())
+        if (auto* bar = dynamic_cast<const Bar*> (child))
+            return bar;
+    return nullptr;
+}
+
+// A parameter moved away from its default marks the processor: a new one starts at the default.
+void markProcessor (Holder& holder)
+{
+    auto* mix = holder.processor->getParameters()[0];
+    mix->setValueNotifyingHost (mix->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+}
+
+bool isMarked (Holder& holder)
+{
+    const auto* mix = holder.processor->getParameters()[0];
+    return mix->getValue() != mix->getDefaultValue();
+}
+
+juce::Rectangle<int> userArea()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+}
+
+// Pumps the message loop until the condition holds; false when it never did within ten seconds.
+template <typename Condition>
+bool pumpUntil (Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pumpMessages();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
+juce::Component* findDesktopWindow (const juce::String& name)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i)->getName() == name)
+            return desktop.getComponent (i);
+    return nullptr;
+}
+} // namespace
+
+TEST (StandaloneFilterWindow, OptionsMenuOffersItsFourItems)
+{
+    struct Item
+    {
+        int id;
+        const char* text; // empty for a separator
+    };
+    constexpr Item expected[] = { { 1, "Audio/MIDI Settings..." }, { 0, "" }, { 2, "Save current state..." },
+                                  { 3, "Load a saved state..." },  { 0, "" }, { 4, "Reset to default state" } };
+
+    const auto menu = Window::createOptionsMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.text);
+        ASSERT_TRUE (items.next());
+        const auto& item = items.getItem();
+        EXPECT_EQ (item.isSeparator, e.id == 0);
+        EXPECT_EQ (item.itemID, e.id);
+        EXPECT_EQ (item.text, juce::String (e.text));
+        EXPECT_TRUE (item.isEnabled);
+        EXPECT_FALSE (item.isTicked);
+    }
+    EXPECT_FALSE (items.next());
+}
+
+TEST (StandaloneFilterWindow, MenuResultsRunTheirItemsAndIgnoreTheRest)
+{
+    juce::PropertySet settings;
+    const auto window = makeWindow (settings);
+    markProcessor (*window->pluginHolder);
+
+    Window::menuCallback (4, nullptr); // the window has gone: nothing happens
+    Window::menuCallback (0, window.get());
+    window->handleMenuResult (99);
+    EXPECT_TRUE (isMarked (*window->pluginHolder));
+
+    Window::menuCallback (1, window.get());
+    EXPECT_TRUE (pumpUntil ([] { return findDesktopWindow ("Audio/MIDI Settings") != nullptr; }));
+    delete findDesktopWindow ("Audio/MIDI Settings");
+
+    Window::menuCallback (4, window.get());
+    EXPECT_FALSE (isMarked (*window->pluginHolder));
+}
+
+TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRuns)
+{
+    juce::PropertySet settings;
+    settings.setValue ("shouldMuteInput", false);
+    auto holder = makeHolder (settings);
+    holder->deviceManager.addAudioDeviceType (std::make_unique<FakeDeviceType>());
+    holder->deviceManager.setCurrentAudioDeviceType ("Fake", true);
+    auto* device = dynamic_cast<FakeDevice*> (holder->deviceManager.getCurrentAudioDevice());
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (device->isPlaying());
+
+    const auto window = makeWindow (std::move (holder));
+    pumpMessages();
+    auto& running = *window->pluginHolder;
+    markProcessor (running);
+    running.savePluginState();
+    const juce::Component::SafePointer<juce::Component> oldEditor (running.processor->getActiveEditor());
+    ASSERT_NE (oldEditor, nullptr);
+    const int startsBefore = device->starts;
+
+    window->resetToDefaultState();
+
+    EXPECT_FALSE (settings.containsKey ("filterState"));
+    EXPECT_FALSE (isMarked (running));
+    EXPECT_EQ (oldEditor, nullptr); // deleted
+    auto* editor = running.processor->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), running.processor.get());
+    EXPECT_EQ (editor->getParentComponent(), window->getContentComponent());
+    EXPECT_EQ (running.deviceManager.getCurrentAudioDevice(), device);
+    EXPECT_TRUE (device->isPlaying());
+    EXPECT_EQ (device->starts, startsBefore);
+
+    // The new processor plays through the running device.
+    juce::AudioBuffer<float> input (2, 256), output (2, 256);
+    float peak = 0.0f;
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                input.setSample (c, i, (i % 64) < 32 ? 0.25f : -0.25f);
+        device->runBlock (input, output);
+        peak = output.getMagnitude (0, 0, 256);
+    }
+    EXPECT_GT (peak, 1.0e-3f);
+}
+
+TEST (StandaloneFilterWindow, PlacesItselfFromTheStoredPositionWithinTheDisplay)
+{
+    // The window's size, with the bar of the muted input.
+    juce::PropertySet probeSettings;
+    int width = 0, height = 0;
+    {
+        const auto probe = makeWindow (probeSettings);
+        width = probe->getWidth();
+        height = probe->getHeight();
+    }
+    const auto area = userArea();
+    ASSERT_LT (width, area.getWidth());
+    ASSERT_LT (height, area.getHeight());
+    const juce::Point<int> centred (area.getCentreX() - width / 2, area.getCentreY() - height / 2);
+
+    struct Case
+    {
+        const char* name;
+        int storedX, storedY; // -100: not stored
+        juce::Point<int> expected;
+    };
+    const Case cases[] = {
+        { "nothing stored", -100, -100, centred },
+        { "only y stored", -100, 40, centred },
+        { "inside the display", 30, 40, { 30, 40 } },
+        { "off the right and bottom edges",
+          area.getRight() - width / 2,
+          area.getBottom() - 10,
+          { area.getRight() - width, area.getBottom() - height } },
+        { "off the left and top edges", area.getX() - 500, area.getY() - 500, area.getTopLeft() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::PropertySet settings;
+        if (c.storedX != -100 || c.storedY != -100)
+        {
+            settings.setValue ("windowX", c.storedX);
+            settings.setValue ("windowY", c.storedY);
+        }
+        const auto window = makeWindow (settings);
+        EXPECT_EQ (window->getPosition(), c.expected);
+        EXPECT_EQ (window->getWidth(), width);
+    }
+}
+
+TEST (StandaloneFilterWindow, MutedInputShowsTheBarAndTheWindowGrowsByIt)
+{
+    juce::PropertySet settings;
+    const auto window = makeWindow (settings);
+    pumpMessages();
+    const auto* bar = barOf (*window);
+    ASSERT_NE (bar, nullptr);
+    EXPECT_TRUE (bar->isVisible()); // muted at first
+    EXPECT_EQ (bar->getHeight(), 30);
+    const int mutedHeight = window->getHeight();
+
+    window->pluginHolder->muteInputValue = false;
+    pumpMessages();
+    EXPECT_FALSE (bar->isVisible());
+    EXPECT_EQ (window->getHeight(), mutedHeight - 30);
+
+    window->pluginHolder->muteInputValue = true;
+    pumpMessages();
+    EXPECT_TRUE (bar->isVisible());
+    EXPECT_EQ (window->getHeight(), mutedHeight);
+}
+
+TEST (StandaloneFilterWindow, NoBarWithoutAPossibleFeedbackLoop)
+{
+    juce::PropertySet settings;
+    auto holder = makeHolder (settings);
+    holder->feedbackPossible = false;
+    const auto window = makeWindow (std::move (holder));
+    const int height = window->getHeight();
+
+    for (const bool muted : { false, true })
+    {
+        window->pluginHolder->muteInputValue = muted;
+        pumpMessages();
+        EXPECT_FALSE (barOf (*window)->isVisible());
+        EXPECT_EQ (window->getHeight(), height);
+    }
+}
+
+TEST (StandaloneFilterWindow, LeavesItsPositionAndTheHolderItsSetUpInTheSettings)
+{
+    juce::PropertySet settings;
+    {
+        const auto window = makeWindow (settings);
+        window->setTopLeftPosition (120, 70);
+        EXPECT_EQ (Holder::currentInstance, window->pluginHolder.get());
+    }
+    EXPECT_EQ (settings.getIntValue ("windowX"), 120);
+    EXPECT_EQ (settings.getIntValue ("windowY"), 70);
+    EXPECT_TRUE (settings.containsKey ("shouldMuteInput"));
+    EXPECT_FALSE (settings.containsKey ("filterState")); // only a close or a quit saves the state
+    EXPECT_EQ (Holder::currentInstance, nullptr);
+}
+
+TEST (StandaloneFilterWindow, CloseButtonSavesTheStateAndQuits)
+{
+    juce::PropertySet settings;
+    const auto window = makeWindow (settings);
+    window->closeButtonPressed();
+
+    juce::MemoryBlock stored, expected;
+    ASSERT_TRUE (stored.fromBase64Encoding (settings.getValue ("filterState")));
+    window->pluginHolder->processor->getStateInformation (expected);
+    EXPECT_EQ (stored, expected);
+    EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+}
+
+TEST (StandaloneFilterApp, QuitRequestClosesOpenDialogsThenQuits)
+{
+    juce::StandaloneFilterApp app;
+    app.initialise ({});
+    ASSERT_NE (app.mainWindow, nullptr);
+    EXPECT_EQ (app.pluginHolder, nullptr);
+    EXPECT_TRUE (app.mainWindow->isVisible());
+
+    app.mainWindow->pluginHolder->showAudioSettingsDialog();
+    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+
+    auto* settings = app.appProperties.getUserSettings();
+    app.systemRequestedQuit();
+    EXPECT_TRUE (settings->containsKey ("filterState"));
+    EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()); // waits for the dialog to go
+    EXPECT_TRUE (pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }));
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+    app.shutdown();
+    EXPECT_EQ (app.mainWindow, nullptr);
+    const auto saved = juce::parseXML (app.appProperties.getUserSettings()->getFile());
+    ASSERT_NE (saved, nullptr);
+    for (const char* key : { "filterState", "shouldMuteInput", "windowX", "windowY" })
+        EXPECT_NE (saved->getChildByAttribute ("name", key), nullptr) << key;
+}
+} // namespace reverb::testing
