@@ -1,5 +1,7 @@
 #include "editor/ReverbEditor.h"
 
+#include "editor/InputPickerActions.h"
+#include "editor/Theme.h"
 #include "plugin/ReverbProcessor.h"
 
 #include <algorithm>
@@ -11,6 +13,9 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
 {
     raw.bind (processor.parameters);
     setSize (900, 560);
+
+    if (owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        startInputs();
 
     // No thread to measure on leaves the decay picture out of this editor only; the next one tries again.
     processor.atlas.build();
@@ -57,6 +62,61 @@ void ReverbEditor::pull()
         std::copy (tap->snapshot, tap->snapshot + size, scratch.begin());
         tap->ready.store (false, std::memory_order_release);
     }
+}
+
+void ReverbEditor::startInputs()
+{
+    const auto& picker = InputPickerActions::installed();
+    if (! picker.start)
+        return;
+
+    // The picker outlives this editor: nothing handed over may point back at it.
+    InputPickerActions::Start start;
+    start.settingsProvider = [] (juce::AudioProcessor& p) -> juce::PropertySet*
+    {
+        auto* reverb = dynamic_cast<ReverbProcessor*> (&p);
+        return reverb != nullptr ? reverb->settings->file.get() : nullptr;
+    };
+    start.background = theme::panelHi;
+    start.title = theme::textDim;
+    start.text = theme::textDim;
+    start.accent = theme::orange;
+    start.cell = theme::panel;
+    start.meter = theme::violet;
+    start.hot = theme::orange;
+    start.font = [menuFont = getLookAndFeel().getPopupMenuFont()] (float height)
+    { return menuFont.withHeight (height); };
+    picker.start (start);
+}
+
+juce::PopupMenu ReverbEditor::inputMenu() const
+{
+    const auto& picker = InputPickerActions::installed();
+    juce::PopupMenu menu;
+    if (picker.inputCount && picker.inputCount() > 0 && picker.addTo)
+    {
+        menu.addSectionHeader ("Input (kept for each interface on this machine)");
+        picker.addTo (menu, false);
+    }
+    else
+    {
+        menu.addItem (-1, "No audio interface is open: choose one in Options, Audio/MIDI Settings", false, false);
+    }
+    return menu;
+}
+
+void ReverbEditor::showInputMenu()
+{
+    inputMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+}
+
+juce::String ReverbEditor::inputWords() const
+{
+    const auto& picker = InputPickerActions::installed();
+    juce::String words;
+    if (picker.inputCount && picker.inputCount() > 0 && picker.words)
+        words = picker.words();
+    return words.isNotEmpty() ? words : juce::String (juce::CharPointer_UTF8 ("IN \xe2\x80\x93"));
 }
 
 void ReverbEditor::timerCallback()

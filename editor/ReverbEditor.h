@@ -24,6 +24,16 @@ public:
     /** One refresh: takes a fresh meter frame and drains every ready spectrum tap. */
     void pull();
 
+    /** Standalone only: starts the application's input picker, once per run, with this editor's colours
+        and menu font, keeping the choices in the product settings. */
+    void startInputs();
+    /** The input menu: the picker's input list and help, or a hint that no interface is open. */
+    juce::PopupMenu inputMenu() const;
+    /** Shows the input menu; the picker's own list item acts on clicks. */
+    void showInputMenu();
+    /** The input button's text: the routed inputs ("IN 1, IN 2"), or "IN –" when there are none. */
+    juce::String inputWords() const;
+
 private:
     void timerCallback() override;
 

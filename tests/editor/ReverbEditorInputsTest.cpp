@@ -1,0 +1,136 @@
+#include "editor/InputPickerActions.h"
+#include "editor/ReverbEditor.h"
+#include "editor/Theme.h"
+
+#include "plugin/ReverbProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace reverb
+{
+namespace
+{
+/** Installs stand-in picker actions for one test and empties them again afterwards. */
+struct StandInPicker
+{
+    StandInPicker()
+    {
+        auto& actions = InputPickerActions::installed();
+        actions.start = [this] (const InputPickerActions::Start& s) { starts.push_back (s); };
+        actions.inputCount = [this] { return inputs; };
+        actions.addTo = [this] (juce::PopupMenu& menu, bool upperCase)
+        {
+            upperCases.push_back (upperCase);
+            menu.addItem (77, "the list");
+        };
+        actions.words = [this] { return words; };
+    }
+    ~StandInPicker() { InputPickerActions::installed() = {}; }
+
+    std::vector<InputPickerActions::Start> starts;
+    std::vector<bool> upperCases;
+    int inputs = 0;
+    juce::String words;
+};
+
+std::unique_ptr<ReverbProcessor> makeProcessor (juce::AudioProcessor::WrapperType wrapper)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto processor = std::make_unique<ReverbProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
+std::vector<juce::PopupMenu::Item> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<juce::PopupMenu::Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.push_back (it.getItem());
+    return items;
+}
+
+const juce::String kNoInputs = juce::String (juce::CharPointer_UTF8 ("IN \xe2\x80\x93"));
+} // namespace
+
+TEST (ReverbEditorInputs, StartsThePickerOnlyInTheStandaloneApplication)
+{
+    StandInPicker picker;
+    auto plugin = makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    {
+        const ReverbEditor editor (*plugin);
+    }
+    EXPECT_TRUE (picker.starts.empty());
+
+    auto standalone = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    {
+        const ReverbEditor editor (*standalone);
+    }
+    ASSERT_EQ (picker.starts.size(), 1u);
+
+    const auto& start = picker.starts[0];
+    EXPECT_EQ (start.background, theme::panelHi);
+    EXPECT_EQ (start.title, theme::textDim);
+    EXPECT_EQ (start.text, theme::textDim);
+    EXPECT_EQ (start.accent, theme::orange);
+    EXPECT_EQ (start.cell, theme::panel);
+    EXPECT_EQ (start.meter, theme::violet);
+    EXPECT_EQ (start.hot, theme::orange);
+    // The editor is gone by now: what it handed over must not need it.
+    EXPECT_FLOAT_EQ (start.font (13.0f).getHeight(), 13.0f);
+}
+
+TEST (ReverbEditorInputs, KeepsTheChoicesInTheProductSettings)
+{
+    StandInPicker picker;
+    auto processor = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    {
+        const ReverbEditor editor (*processor);
+    }
+    ASSERT_EQ (picker.starts.size(), 1u);
+    const auto& provider = picker.starts[0].settingsProvider;
+
+    EXPECT_EQ (provider (*processor), processor->settings->file.get());
+    juce::AudioProcessorGraph other;
+    EXPECT_EQ (provider (other), nullptr);
+}
+
+TEST (ReverbEditorInputs, ButtonWordsNameTheRoutedInputsOrADash)
+{
+    auto processor = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    const ReverbEditor editor (*processor);
+    EXPECT_EQ (editor.inputWords(), kNoInputs); // nothing installed: any other host
+
+    StandInPicker picker;
+    picker.words = "IN 1, IN 2";
+    EXPECT_EQ (editor.inputWords(), kNoInputs); // no interface open
+    picker.inputs = 2;
+    EXPECT_EQ (editor.inputWords(), "IN 1, IN 2");
+    picker.words = {};
+    EXPECT_EQ (editor.inputWords(), kNoInputs);
+}
+
+TEST (ReverbEditorInputs, MenuHoldsThePickersListOrAHint)
+{
+    auto processor = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    const ReverbEditor editor (*processor);
+    StandInPicker picker;
+
+    const auto hint = itemsOf (editor.inputMenu());
+    ASSERT_EQ (hint.size(), 1u);
+    EXPECT_EQ (hint[0].itemID, -1);
+    EXPECT_EQ (hint[0].text, "No audio interface is open: choose one in Options, Audio/MIDI Settings");
+    EXPECT_FALSE (hint[0].isEnabled);
+    EXPECT_TRUE (picker.upperCases.empty());
+
+    picker.inputs = 4;
+    const auto items = itemsOf (editor.inputMenu());
+    ASSERT_EQ (items.size(), 2u);
+    EXPECT_TRUE (items[0].isSectionHeader);
+    EXPECT_EQ (items[0].text, "Input (kept for each interface on this machine)");
+    EXPECT_EQ (items[1].itemID, 77);
+    EXPECT_EQ (picker.upperCases, std::vector<bool>{ false });
+}
+} // namespace reverb
