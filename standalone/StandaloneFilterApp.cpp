@@ -1,6 +1,7 @@
 #include "standalone/StandaloneFilterApp.h"
 
 #include "plugin/Paths.h"
+#include "standalone/inputs/InputPickerHook.h"
 
 namespace juce
 {
@@ -36,6 +37,7 @@ bool StandaloneFilterApp::moreThanOneInstanceAllowed()
 void StandaloneFilterApp::initialise (const String&)
 {
     quitSignals = std::make_unique<reverb::QuitSignals> ([this] { systemRequestedQuit(); });
+    reverb::installInputPicker(); // before the window makes the first editor
 
     mainWindow = createWindow();
     if (mainWindow != nullptr)
