@@ -119,6 +119,27 @@ juce::String ReverbEditor::inputWords() const
     return words.isNotEmpty() ? words : juce::String (juce::CharPointer_UTF8 ("IN \xe2\x80\x93"));
 }
 
+params::Handle ReverbEditor::handle (const char* id)
+{
+    return { processor.parameters.getParameter (id),
+             [this] (bool isBegin, const juce::String& parameterName) { gesture (isBegin, parameterName); } };
+}
+
+void ReverbEditor::gesture (bool isBegin, const juce::String& parameterName)
+{
+    auto& workspace = processor.workspace;
+    if (isBegin)
+    {
+        ++workspace.openGestures;
+        workspace.history.beginGesture (parameterName);
+    }
+    else if (workspace.openGestures > 0)
+    {
+        --workspace.openGestures;
+        workspace.history.endGesture();
+    }
+}
+
 void ReverbEditor::timerCallback()
 {
     pull();

@@ -34,8 +34,15 @@ public:
     /** The input button's text: the routed inputs ("IN 1, IN 2"), or "IN –" when there are none. */
     juce::String inputWords() const;
 
+    /** A grip on parameter `id` for a control, carrying the editor's gesture hook: every control writes its
+        parameter through one, so that its gestures reach the host and the compare history. */
+    params::Handle handle (const char* id);
+
 private:
     void timerCallback() override;
+
+    /** Counts open gestures in the Workspace and drives the history's gesture bursts. */
+    void gesture (bool isBegin, const juce::String& parameterName);
 
     ReverbProcessor& processor;
     params::Raw raw;

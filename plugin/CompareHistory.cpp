@@ -28,7 +28,7 @@ int intOf (const juce::var& value, int fallback)
     {
         const auto d = static_cast<double> (value);
         return d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() ? static_cast<int> (d)
-                                                                                           : fallback;
+                                                                                            : fallback;
     }
     if (! value.isString())
         return fallback;

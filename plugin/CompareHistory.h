@@ -54,8 +54,8 @@ public:
     /** The history of one register. */
     struct Track
     {
-        std::deque<Entry> undo; // oldest first
-        std::deque<Entry> redo; // oldest first
+        std::deque<Entry> undo;    // oldest first
+        std::deque<Entry> redo;    // oldest first
         juce::ValueTree committed; // the baseline the next change is measured from; invalid until seeded
         juce::ValueTree pending;   // the state the last tick saw
         std::int32_t quietTicks = 0;

@@ -27,7 +27,7 @@ ReverbProcessor::ReverbProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Reverb", params::layout())
+      parameters (*this, nullptr, "Reverb", params::layout()), workspace (*this, parameters)
 {
     chain.duckEnabled = 0; // no ducking stage: its settings must not act
 
@@ -36,6 +36,10 @@ ReverbProcessor::ReverbProcessor()
     bypass = bypassSwitch.get();
     addParameter (bypassSwitch.release()); // after the parameter state's own: the last a host sees
     loopPlayer.loops = vendrel::appkit::LoopPlayer::find (loopFolders());
+
+    // The options menu writes these; they are read afresh at every call.
+    workspace.mixLockAllowed = [this] { return settings->file->getBoolValue ("mixLockButton", false); };
+    workspace.wetOnlyAllowed = [this] { return settings->file->getBoolValue ("wetOnlyButton", false); };
 }
 
 ReverbProcessor::~ReverbProcessor() = default;
@@ -54,7 +58,10 @@ juce::Array<juce::File> ReverbProcessor::loopFolders()
 
 ChainParams ReverbProcessor::readParams() const noexcept
 {
-    return raw.read();
+    auto p = raw.read();
+    if (workspace.wetOnlyPublished.load())
+        p.mix = 100.0f;
+    return p;
 }
 
 void ReverbProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -259,19 +266,14 @@ const juce::String ReverbProcessor::getProgramName (int)
 
 void ReverbProcessor::changeProgramName (int, const juce::String&) {}
 
-// The parameter state alone, as XML; a state of this bare form stays readable when the state grows.
 void ReverbProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    workspace.save (destData);
 }
 
 void ReverbProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    workspace.restore (data, sizeInBytes);
 }
 
 bool ReverbProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

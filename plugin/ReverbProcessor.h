@@ -8,6 +8,7 @@
 #include "plugin/PickAtlas.h"
 #include "plugin/Settings.h"
 #include "plugin/Telemetry.h"
+#include "plugin/Workspace.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,12 +51,13 @@ public:
     /** The folders searched for demo loops under the home folder; they need not exist. */
     static juce::Array<juce::File> loopFolders();
 
-    // Members in construction order; destruction runs backwards. The Workspace belongs right after the
-    // telemetry, as it works on the parameter state; the release checker right after the settings, whose
-    // file it reloads when built and which must outlive it.
+    // Members in construction order; destruction runs backwards. The Workspace works on the parameter
+    // state, which must outlive it; the release checker belongs right after the settings, whose file it
+    // reloads when built and which must outlive it.
     juce::AudioProcessorValueTreeState parameters;
     juce::AudioParameterBool* bypass = nullptr; // owned by the base once added
     Telemetry telemetry;
+    Workspace workspace;
     vendrel::appkit::LoopPlayer loopPlayer;
     LoadStats loadStats;
     PickAtlas atlas; // gone after the settings are written; waits for a running measurement
@@ -63,7 +65,8 @@ public:
     params::Raw raw;
 
 private:
-    /** The settings the chain runs with: read once per block, and when preparing. */
+    /** The settings the chain runs with: read once per block, and when preparing. Wet-only listening runs
+        the mix at 100 %. */
     vendrel::space::reverb::ChainParams readParams() const noexcept;
 
     vendrel::space::reverb::Chain chain;

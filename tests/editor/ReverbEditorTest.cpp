@@ -97,4 +97,48 @@ TEST (ReverbEditor, OpensWithoutAThreadForTheAtlasAndLeavesItToTheNextEditor)
     const ReverbEditor next (*processor);
     EXPECT_EQ (watch.started(), 1);
 }
+
+TEST (ReverbEditor, ControlGesturesBecomeOneUndoStepNamedByTheFirstControl)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    ReverbEditor editor (*processor);
+    auto& workspace = processor->workspace;
+    auto& history = workspace.history;
+    auto setPlain = [&] (const char* id, float v)
+    {
+        auto* p = processor->parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+
+    auto mix = editor.handle ("mix");
+    auto width = editor.handle ("width");
+    mix.begin();
+    setPlain ("mix", 50.0f);
+    width.begin(); // overlapping: the same burst
+    EXPECT_EQ (workspace.openGestures, 2);
+    EXPECT_EQ (history.gestureDepth, 2);
+    setPlain ("width", 20.0f);
+    mix.end();
+    history.tick(); // nothing is committed while a gesture is open
+    EXPECT_TRUE (history.tracks[0].undo.empty());
+    width.end();
+    EXPECT_EQ (workspace.openGestures, 0);
+    ASSERT_EQ (history.tracks[0].undo.size(), 1u);
+    EXPECT_EQ (history.tracks[0].undo.back().label, "Mix");
+
+    mix.end(); // idle: nothing
+    EXPECT_EQ (workspace.openGestures, 0);
+
+    // While the history is busy the gesture is still counted, but the history is left alone.
+    history.busy = true;
+    mix.begin();
+    EXPECT_EQ (workspace.openGestures, 1);
+    EXPECT_EQ (history.gestureDepth, 0);
+    history.busy = false;
+    {
+        auto moved = std::move (mix); // a handle destroyed mid-gesture closes it once
+    }
+    EXPECT_EQ (workspace.openGestures, 0);
+    EXPECT_EQ (history.tracks[0].undo.size(), 1u);
+}
 } // namespace reverb

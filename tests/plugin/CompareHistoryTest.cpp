@@ -16,7 +16,8 @@ const juce::Identifier kV ("v");
 struct Rig
 {
     juce::ValueTree live{ "State", { { kV, 0 } } };
-    CompareHistory history{ CompareHistory::Mode::PerRegister, [this] { return live.createCopy(); },
+    CompareHistory history{ CompareHistory::Mode::PerRegister,
+                            [this] { return live.createCopy(); },
                             [this] (const juce::ValueTree& tree) { live = tree.createCopy(); },
                             { 4, 64, 4 } };
     std::vector<Reason> events;
@@ -59,15 +60,15 @@ struct Rig
 
 enum class Op
 {
-    set,     // a: the new live value, changed without a gesture
-    tick,    // a: how many ticks
-    begin,   // label: the parameter's name
-    end,     //
-    undo,    //
-    redo,    //
-    select,  // a: register
-    copy,    // a: source, b: target
-    edit,    // a: register, b: value, label
+    set,   // a: the new live value, changed without a gesture
+    tick,  // a: how many ticks
+    begin, // label: the parameter's name
+    end,
+    undo,
+    redo,
+    select, // a: register
+    copy,   // a: source, b: target
+    edit,   // a: register, b: value, label
     suppress,
     release, // the matching endSuppress
     clear,   // a: register, or -1 for all
@@ -87,21 +88,43 @@ void run (Rig& rig, const Step& step)
     auto& h = rig.history;
     switch (step.op)
     {
-        case Op::set: rig.set (step.a); break;
+        case Op::set:
+            rig.set (step.a);
+            break;
         case Op::tick:
             for (int i = 0; i < step.a; ++i)
                 h.tick();
             break;
-        case Op::begin: h.beginGesture (step.label); break;
-        case Op::end: h.endGesture(); break;
-        case Op::undo: h.undo(); break;
-        case Op::redo: h.redo(); break;
-        case Op::select: h.switchTo (step.a); break;
-        case Op::copy: h.copyRegister (step.a, step.b); break;
-        case Op::edit: h.applyEdit (step.a, Rig::state (step.b), Reason::Edit, step.label); break;
-        case Op::suppress: h.beginSuppress(); break;
-        case Op::release: h.endSuppress(); break;
-        case Op::clear: h.clearHistory (step.a); break;
+        case Op::begin:
+            h.beginGesture (step.label);
+            break;
+        case Op::end:
+            h.endGesture();
+            break;
+        case Op::undo:
+            h.undo();
+            break;
+        case Op::redo:
+            h.redo();
+            break;
+        case Op::select:
+            h.switchTo (step.a);
+            break;
+        case Op::copy:
+            h.copyRegister (step.a, step.b);
+            break;
+        case Op::edit:
+            h.applyEdit (step.a, Rig::state (step.b), Reason::Edit, step.label);
+            break;
+        case Op::suppress:
+            h.beginSuppress();
+            break;
+        case Op::release:
+            h.endSuppress();
+            break;
+        case Op::clear:
+            h.clearHistory (step.a);
+            break;
     }
 }
 
@@ -122,19 +145,19 @@ TEST (CompareHistory, IdleChangesBecomeOneStepOnceSettled)
 {
     play ({
         { Op::set, 1 },
-        { Op::tick, 4, 0, "", "v=1 a=0 u=[] r=[] s=[-,-,-,-]" },    // seen, then quiet for three ticks
-        { Op::tick, 1, 0, "", "v=1 a=0 u=[0] r=[] s=[-,-,-,-]" },   // the fourth quiet tick commits
-        { Op::set, 2 },                                             // three changes a tick apart or quicker
+        { Op::tick, 4, 0, "", "v=1 a=0 u=[] r=[] s=[-,-,-,-]" },  // seen, then quiet for three ticks
+        { Op::tick, 1, 0, "", "v=1 a=0 u=[0] r=[] s=[-,-,-,-]" }, // the fourth quiet tick commits
+        { Op::set, 2 },                                           // three changes a tick apart or quicker
         { Op::tick, 1 },
         { Op::set, 3 },
         { Op::set, 4 },
         { Op::tick, 2 },
         { Op::set, 5 },
-        { Op::tick, 5, 0, "", "v=5 a=0 u=[0,1] r=[] s=[-,-,-,-]" }, // one step for the whole burst
+        { Op::tick, 5, 0, "", "v=5 a=0 u=[0,1] r=[] s=[-,-,-,-]" },  // one step for the whole burst
         { Op::tick, 20, 0, "", "v=5 a=0 u=[0,1] r=[] s=[-,-,-,-]" }, // an unchanged state records nothing
         { Op::set, 6 },
         { Op::tick, 3 },
-        { Op::set, 5 },                                             // changed back before it settled
+        { Op::set, 5 }, // changed back before it settled
         { Op::tick, 10, 0, "", "v=5 a=0 u=[0,1] r=[] s=[-,-,-,-]" },
     });
 }
@@ -148,14 +171,14 @@ TEST (CompareHistory, GestureBurstsBecomeOneLabelledStep)
         { Op::set, 2 },
         { Op::end, 0, 0, "", "v=2 a=0 u=[0:Mix] r=[] s=[-,-,-,-]" },
         { Op::tick, 10, 0, "", "v=2 a=0 u=[0:Mix] r=[] s=[-,-,-,-]" },
-        { Op::set, 3 },                                             // an idle change, not yet settled...
-        { Op::begin, 0, 0, "Width" },                               // ...is its own step before the gesture
-        { Op::begin, 0, 0, "Decay" },                               // overlapping: one burst, first name
+        { Op::set, 3 },               // an idle change, not yet settled...
+        { Op::begin, 0, 0, "Width" }, // ...is its own step before the gesture
+        { Op::begin, 0, 0, "Decay" }, // overlapping: one burst, first name
         { Op::set, 4 },
         { Op::end },
         { Op::set, 5 },
         { Op::end, 0, 0, "", "v=5 a=0 u=[0:Mix,2,3:Width] r=[] s=[-,-,-,-]" },
-        { Op::begin, 0, 0, "Mix" },                                 // a gesture that changes nothing
+        { Op::begin, 0, 0, "Mix" }, // a gesture that changes nothing
         { Op::end, 0, 0, "", "v=5 a=0 u=[0:Mix,2,3:Width] r=[] s=[-,-,-,-]" },
         { Op::end, 0, 0, "", "v=5 a=0 u=[0:Mix,2,3:Width] r=[] s=[-,-,-,-]" }, // an unmatched end
         { Op::begin, 0, 0, "Mix" },
@@ -177,7 +200,7 @@ TEST (CompareHistory, UndoAndRedoCarryTheStepsLabels)
         { Op::redo, 0, 0, "", "v=1 a=0 u=[0:Mix] r=[7:Load Hall] s=[-,-,-,-]" },
         { Op::redo, 0, 0, "", "v=7 a=0 u=[0:Mix,1:Load Hall] r=[] s=[-,-,-,-]" },
         { Op::undo },
-        { Op::set, 2 },                                             // a new change empties the redo list
+        { Op::set, 2 }, // a new change empties the redo list
         { Op::tick, 5, 0, "", "v=2 a=0 u=[0:Mix,1] r=[] s=[-,-,-,-]" },
         { Op::edit, 0, 2, "Load Same", "v=2 a=0 u=[0:Mix,1] r=[] s=[-,-,-,-]" }, // no change, no step
         { Op::set, 3 },
@@ -208,10 +231,10 @@ TEST (CompareHistory, RegistersSwitchAndCopy)
     play ({
         { Op::set, 1 },
         { Op::tick, 5, 0, "", "v=1 a=0 u=[0] r=[] s=[-,-,-,-]" },
-        { Op::set, 2 },                                             // unsettled when the switch comes
-        { Op::select, 1, 0, "", "v=2 a=1 u=[] r=[] s=[2,-,-,-]" },  // an empty register keeps the sound
+        { Op::set, 2 },                                            // unsettled when the switch comes
+        { Op::select, 1, 0, "", "v=2 a=1 u=[] r=[] s=[2,-,-,-]" }, // an empty register keeps the sound
         { Op::set, 3 },
-        { Op::tick, 5, 0, "", "v=3 a=1 u=[2] r=[] s=[2,-,-,-]" },   // register 1's own history
+        { Op::tick, 5, 0, "", "v=3 a=1 u=[2] r=[] s=[2,-,-,-]" }, // register 1's own history
         { Op::select, 0, 0, "", "v=2 a=0 u=[0,1] r=[] s=[-,3,-,-]" },
         { Op::undo, 0, 0, "", "v=1 a=0 u=[0] r=[2] s=[-,3,-,-]" },
         { Op::select, 0, 0, "", "v=1 a=0 u=[0] r=[2] s=[-,3,-,-]" }, // the active one: nothing
@@ -221,9 +244,9 @@ TEST (CompareHistory, RegistersSwitchAndCopy)
         { Op::copy, 0, 2, "", "v=3 a=0 u=[0,1] r=[] s=[-,3,3,-]" },  // into an empty register: no step
         { Op::set, 4 },
         { Op::copy, 0, 2, "", "v=4 a=0 u=[0,1,3] r=[] s=[-,3,4,-]" },
-        { Op::select, 2, 0, "", "v=4 a=2 u=[3] r=[] s=[4,3,-,-]" },   // register 2's step from its old content
+        { Op::select, 2, 0, "", "v=4 a=2 u=[3] r=[] s=[4,3,-,-]" }, // register 2's step from its old content
         { Op::undo, 0, 0, "", "v=3 a=2 u=[] r=[4] s=[4,3,-,-]" },
-        { Op::copy, 0, 0, "", "v=3 a=2 u=[] r=[4] s=[4,3,-,-]" },    // onto itself: nothing
+        { Op::copy, 0, 0, "", "v=3 a=2 u=[] r=[4] s=[4,3,-,-]" }, // onto itself: nothing
     });
 }
 
@@ -233,12 +256,12 @@ TEST (CompareHistory, SuppressedChangesLeaveNoStepAndBecomeTheBaseline)
         { Op::set, 1 },
         { Op::tick, 5 },
         { Op::undo, 0, 0, "", "v=0 a=0 u=[] r=[1] s=[-,-,-,-]" },
-        { Op::set, 5 },                                             // unsettled: committed as suppression begins
+        { Op::set, 5 }, // unsettled: committed as suppression begins
         { Op::suppress },
-        { Op::suppress },                                           // nested
+        { Op::suppress }, // nested
         { Op::edit, 0, 2, "Hidden" },
         { Op::tick, 5 },
-        { Op::edit, 1, 9, "Hidden" },                               // a stored register is replaced silently
+        { Op::edit, 1, 9, "Hidden" }, // a stored register is replaced silently
         { Op::release, 0, 0, "", "v=2 a=0 u=[0] r=[] s=[-,9,-,-]" },
         { Op::release, 0, 0, "", "v=2 a=0 u=[0] r=[] s=[-,9,-,-]" },
         { Op::tick, 10, 0, "", "v=2 a=0 u=[0] r=[] s=[-,9,-,-]" },   // the suppressed state is the baseline
@@ -352,22 +375,26 @@ TEST (CompareHistory, FromTreeTakesOnlyWhatFitsThisInstance)
         const char* expect;
     };
     const Case cases[] = {
-        { "active out of range", "<Workspace active='9'><Live><State v='4'/></Live><Snaps><Snap i='1'><State v='5'/>"
-                                 "</Snap></Snaps></Workspace>",
+        { "active out of range",
+          "<Workspace active='9'><Live><State v='4'/></Live><Snaps><Snap i='1'><State v='5'/>"
+          "</Snap></Snaps></Workspace>",
           true, "v=4 a=0 u=[] r=[] s=[-,5,-,-]" },
-        { "snaps of the active register or beyond the registers", "<Workspace active='2'><Live><State v='4'/></Live>"
+        { "snaps of the active register or beyond the registers",
+          "<Workspace active='2'><Live><State v='4'/></Live>"
           "<Snaps><Snap i='2'><State v='5'/></Snap><Snap i='7'><State v='6'/></Snap><Snap><State v='6'/></Snap>"
           "<Other i='0'><State v='8'/></Other><Snap i='0'><State v='9'/></Snap></Snaps></Workspace>",
           true, "v=4 a=2 u=[] r=[] s=[9,-,-,-]" },
-        { "an index too long for an int", "<Workspace active='99999999999999999999'><Live><State v='4'/></Live>"
+        { "an index too long for an int",
+          "<Workspace active='99999999999999999999'><Live><State v='4'/></Live>"
           "</Workspace>",
           true, "v=4 a=0 u=[] r=[] s=[-,-,-,-]" },
         { "no schema", "<Workspace><Live><State v='4'/></Live></Workspace>", true, "v=4 a=0 u=[] r=[] s=[-,-,-,-]" },
-        { "a newer schema: restored, reported as not taken", "<Workspace schema='2'><Live><State v='4'/></Live>"
+        { "a newer schema: restored, reported as not taken",
+          "<Workspace schema='2'><Live><State v='4'/></Live>"
           "</Workspace>",
           false, "v=4 a=0 u=[] r=[] s=[-,-,-,-]" },
-        { "empty live state", "<Workspace><Live/><Snaps><Snap i='1'><State v='5'/></Snap></Snaps></Workspace>",
-          false, "v=1 a=0 u=[] r=[] s=[-,3,-,-]" },
+        { "empty live state", "<Workspace><Live/><Snaps><Snap i='1'><State v='5'/></Snap></Snaps></Workspace>", false,
+          "v=1 a=0 u=[] r=[] s=[-,3,-,-]" },
         { "no live state", "<Workspace/>", false, "v=1 a=0 u=[] r=[] s=[-,3,-,-]" },
         { "another type", "<Registers><Live><State v='4'/></Live></Registers>", false,
           "v=1 a=0 u=[] r=[] s=[-,3,-,-]" },

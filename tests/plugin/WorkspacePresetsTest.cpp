@@ -1,0 +1,314 @@
+#include "plugin/Workspace.h"
+
+#include "plugin/WorkspaceFiles.h"
+#include "plugin/preset/Factory.h"
+#include "tests/plugin/WorkspaceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace reverb
+{
+namespace
+{
+using test::StateRig;
+
+const juce::String& newestUndoLabel (const Workspace& workspace)
+{
+    return workspace.history.tracks[static_cast<size_t> (workspace.history.active)].undo.back().label;
+}
+
+size_t undoSteps (const Workspace& workspace)
+{
+    return workspace.history.tracks[static_cast<size_t> (workspace.history.active)].undo.size();
+}
+
+double factoryMix (int index)
+{
+    return *preset::factory()[static_cast<size_t> (index)].values.values[static_cast<size_t> (preset::rowOf ("mix"))];
+}
+
+TEST (WorkspacePresets, SaveLoadRevertAndRemoveAUserPreset)
+{
+    const auto folder = test::freshPresetsFolder();
+    StateRig rig;
+    auto& ws = rig.workspace;
+    rig.set ("mode", 1.0f);
+    rig.set ("decayhall", 5.0f);
+    rig.set ("mix", 42.0f);
+
+    ASSERT_TRUE (ws.saveUser ("  My Hall  "));
+    EXPECT_TRUE (folder.getChildFile ("My Hall.reverb").existsAsFile());
+    EXPECT_EQ (ws.userNames(), juce::StringArray ({ "My Hall" }));
+    EXPECT_EQ (newestUndoLabel (ws), "Save as My Hall");
+    EXPECT_EQ (ws.currentPreset(), "My Hall");
+    EXPECT_EQ (ws.currentIdentity().kind, 3);
+    EXPECT_FALSE (ws.presetModified());
+
+    rig.set ("mix", 43.0f);
+    EXPECT_TRUE (ws.presetModified());
+    rig.set ("mix", 42.0f);
+    EXPECT_FALSE (ws.presetModified());
+    rig.set ("mix", 42.04f); // below the written precision of one decimal
+    EXPECT_FALSE (ws.presetModified());
+
+    rig.set ("mix", 60.0f);
+    rig.set ("width", 10.0f);
+    ASSERT_TRUE (ws.loadUser ("My Hall"));
+    EXPECT_FLOAT_EQ (rig.get ("mix"), 42.0f);
+    EXPECT_FLOAT_EQ (rig.get ("width"), 100.0f);
+    EXPECT_FLOAT_EQ (rig.get ("decayhall"), 5.0f);
+    EXPECT_EQ (newestUndoLabel (ws), "Load My Hall");
+    EXPECT_TRUE (ws.lastError.isEmpty());
+
+    rig.set ("predelay", 70.0f);
+    EXPECT_TRUE (ws.presetModified());
+    EXPECT_TRUE (ws.revertPreset());
+    EXPECT_FLOAT_EQ (rig.get ("predelay"), 10.0f);
+    EXPECT_FALSE (ws.presetModified());
+
+    const int generation = ws.generation;
+    EXPECT_TRUE (ws.removeUser ("My Hall"));
+    EXPECT_FALSE (folder.getChildFile ("My Hall.reverb").exists());
+    EXPECT_GT (ws.generation, generation);
+    EXPECT_EQ (ws.currentPreset(), "My Hall"); // the identity stays
+    EXPECT_EQ (ws.currentIdentity().kind, 3);
+
+    rig.set ("predelay", 70.0f);
+    const auto steps = undoSteps (ws);
+    EXPECT_FALSE (ws.revertPreset());
+    EXPECT_EQ (ws.lastError, "cannot open the file");
+    EXPECT_FLOAT_EQ (rig.get ("predelay"), 70.0f);
+    EXPECT_EQ (undoSteps (ws), steps);
+    EXPECT_FALSE (ws.removeUser ("My Hall"));
+}
+
+TEST (WorkspacePresets, UndoingASaveReturnsToThePreviousIdentity)
+{
+    test::freshPresetsFolder();
+    StateRig rig;
+    auto& ws = rig.workspace;
+    ws.loadFactory (2);
+    ASSERT_TRUE (ws.saveUser ("Mine"));
+    EXPECT_EQ (ws.currentPreset(), "Mine");
+    ASSERT_TRUE (ws.history.undo());
+    EXPECT_EQ (ws.currentPreset(), Workspace::factoryName (2));
+    EXPECT_EQ (ws.currentIdentity().factoryIndex, 2);
+}
+
+TEST (WorkspacePresets, FailedLoadsSayWhyAndChangeNothing)
+{
+    const auto folder = test::freshPresetsFolder();
+    struct Case
+    {
+        const char* name;
+        std::string text; // empty: no file at all
+        const char* error;
+    };
+    const Case cases[] = {
+        { "missing", "", "cannot open the file" },
+        { "malformed", "name = \"x\"\nmode = \n", "ExpectedValue at 2:8" },
+        { "refused value", "mode = \"CAVE\"\n", "Refused mode at 1:8" },
+        { "too long", "# " + std::string (1048576, 'x') + "\nmix_pct = 10.0\n", "DocumentLimit at 1:1048577" },
+    };
+
+    StateRig rig;
+    auto& ws = rig.workspace;
+    rig.set ("mix", 77.0f);
+    ws.history.commitPendingBurst();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (! c.text.empty())
+            folder.getChildFile (juce::String (c.name) + ".reverb").replaceWithData (c.text.data(), c.text.size());
+        const auto steps = undoSteps (ws);
+        const auto before = rig.processor->parameters.copyState();
+        EXPECT_FALSE (ws.loadUser (c.name));
+        EXPECT_EQ (ws.lastError, c.error);
+        EXPECT_TRUE (rig.processor->parameters.copyState().isEquivalentTo (before));
+        EXPECT_EQ (undoSteps (ws), steps);
+    }
+}
+
+TEST (WorkspacePresets, OldUserFilesGiveTheirDecayToTheLiveMode)
+{
+    const auto folder = test::freshPresetsFolder();
+    const std::string text = "decay_s = 2.5\nmix_pct = 20.0\n";
+    folder.getChildFile ("Old.reverb").replaceWithData (text.data(), text.size());
+
+    StateRig rig;
+    rig.set ("mode", 3.0f);
+    ASSERT_TRUE (rig.workspace.loadUser ("Old"));
+    EXPECT_FLOAT_EQ (rig.get ("decayroom"), 2.5f);
+    EXPECT_FLOAT_EQ (rig.get ("decayhall"), 3.5f);
+    EXPECT_FALSE (rig.workspace.presetModified());
+}
+
+TEST (WorkspacePresets, NamesWithIllegalCharactersUseTheLegalisedFileButKeepTheName)
+{
+    const auto folder = test::freshPresetsFolder();
+    StateRig rig;
+    ASSERT_TRUE (rig.workspace.saveUser ("Big: Hall"));
+    EXPECT_TRUE (folder.getChildFile ("Big Hall.reverb").existsAsFile());
+    EXPECT_EQ (rig.workspace.userNames(), juce::StringArray ({ "Big Hall" }));
+    ASSERT_TRUE (rig.workspace.loadUser ("Big? Hall"));
+    EXPECT_EQ (rig.workspace.currentPreset(), "Big? Hall");
+}
+
+TEST (WorkspacePresets, PresetNamesNeverReachOutsideThePresetsFolder)
+{
+    const auto folder = test::freshPresetsFolder();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    StateRig rig;
+
+    struct Case
+    {
+        const char* name;
+        const char* file; // in the presets folder
+    };
+    const Case cases[] = {
+        { "~", "~.reverb" },   { "~root", "~root.reverb" },     { "~/escape", "~escape.reverb" },
+        { "..", "...reverb" }, { "../../up", "....up.reverb" }, { "/tmp/abs", "tmpabs.reverb" },
+        { ".", "..reverb" },   { "a\\b", "ab.reverb" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (rig.workspace.saveUser (c.name));
+        EXPECT_TRUE (juce::File (folder.getFullPathName() + "/" + c.file).existsAsFile()); // getChildFile reads "~"
+        ASSERT_TRUE (rig.workspace.loadUser (c.name));
+    }
+
+    // Every preset file written is in the folder; nothing landed beside or above it.
+    const auto written = home.findChildFiles (juce::File::findFiles, true, "*.reverb*");
+    EXPECT_EQ (written.size(), static_cast<int> (std::size (cases)));
+    for (const auto& file : written)
+        EXPECT_EQ (file.getParentDirectory(), folder) << file.getFullPathName();
+
+    for (const auto* name : { "///", "", "  ", ":?*" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (rig.workspace.saveUser (name));
+        EXPECT_FALSE (rig.workspace.loadUser (name));
+        EXPECT_EQ (rig.workspace.lastError, "cannot open the file");
+    }
+}
+
+TEST (WorkspacePresets, NamesThatShareAFileDoNotOverwriteEachOther)
+{
+    const auto folder = test::freshPresetsFolder();
+    const auto file = folder.getChildFile ("AB.reverb");
+    StateRig rig;
+    auto& ws = rig.workspace;
+
+    rig.set ("mix", 11.0f);
+    ASSERT_TRUE (ws.saveUser ("A/B"));
+    EXPECT_EQ (presetfiles::ownerOf (file), "A/B");
+    const auto saved = file.loadFileAsString();
+
+    rig.set ("mix", 22.0f);
+    const int generation = ws.generation;
+    EXPECT_FALSE (ws.saveUser ("AB"));
+    EXPECT_EQ (ws.lastError, "another preset already uses the file \"AB.reverb\"");
+    EXPECT_EQ (file.loadFileAsString(), saved);
+    EXPECT_EQ (ws.currentPreset(), "A/B");
+    EXPECT_EQ (ws.generation, generation);
+    EXPECT_FALSE (ws.removeUser ("A:B"));
+    EXPECT_TRUE (file.existsAsFile());
+
+    EXPECT_TRUE (ws.saveUser ("A/B"));  // its own file
+    EXPECT_TRUE (ws.removeUser ("AB")); // the name the list shows
+    EXPECT_FALSE (file.exists());
+
+    ASSERT_TRUE (ws.saveUser ("AB"));
+    EXPECT_FALSE (ws.saveUser ("A?B"));
+    EXPECT_EQ (presetfiles::ownerOf (file), "AB");
+
+    // A file renamed by hand belongs to its new name.
+    ASSERT_TRUE (file.moveFileTo (folder.getChildFile ("Renamed.reverb")));
+    EXPECT_TRUE (ws.saveUser ("Renamed"));
+}
+
+TEST (WorkspacePresets, DefaultStateIsModifiedAsSoonAsAnyParameterDiffers)
+{
+    StateRig rig;
+    auto& ws = rig.workspace;
+    EXPECT_EQ (ws.currentIdentity().kind, 1); // a fresh state is the default
+    EXPECT_EQ (ws.currentPreset(), "Default");
+    EXPECT_FALSE (ws.presetModified());
+
+    rig.set ("lpf", 5000.0f);
+    EXPECT_TRUE (ws.presetModified());
+    ws.resetToDefault();
+    EXPECT_FLOAT_EQ (rig.get ("lpf"), 8000.0f);
+    EXPECT_EQ (newestUndoLabel (ws), "Default");
+    EXPECT_FALSE (ws.presetModified());
+    EXPECT_FALSE (rig.processor->parameters.state.hasProperty ("presetFile"));
+    EXPECT_FALSE (rig.processor->parameters.state.getChildWithName ("PresetRef").isValid());
+
+    rig.set ("deessthr", -44.9f);
+    EXPECT_TRUE (ws.presetModified());
+    rig.set ("deessthr", -45.0f);
+    EXPECT_TRUE (ws.revertPreset());
+}
+
+TEST (WorkspacePresets, FactoryPresetsLoadAsOneStepWithTheirIdentity)
+{
+    EXPECT_EQ (Workspace::numFactory(), 48);
+    EXPECT_EQ (Workspace::factoryName (0), "Pop Lead Plate");
+    EXPECT_EQ (Workspace::factoryFolderOf (0), 0);
+    EXPECT_EQ (Workspace::factoryName (48), "");
+    EXPECT_EQ (Workspace::factoryFolderOf (-1), -1);
+    EXPECT_EQ (Workspace::factoryFolders().size(), 7);
+    EXPECT_EQ (Workspace::factoryFolders()[0], "Vocal");
+
+    StateRig rig;
+    auto& ws = rig.workspace;
+    ws.loadFactory (5);
+    const auto identity = ws.currentIdentity();
+    EXPECT_EQ (identity.kind, 2);
+    EXPECT_EQ (identity.factoryIndex, 5);
+    EXPECT_EQ (identity.name, Workspace::factoryName (5));
+    EXPECT_EQ (newestUndoLabel (ws), "Load " + Workspace::factoryName (5));
+    EXPECT_FLOAT_EQ (rig.get ("mix"), static_cast<float> (factoryMix (5)));
+    EXPECT_FALSE (ws.presetModified());
+
+    const auto steps = undoSteps (ws);
+    const int generation = ws.generation;
+    ws.loadFactory (48);
+    ws.loadFactory (-1);
+    EXPECT_EQ (undoSteps (ws), steps);
+    EXPECT_EQ (ws.generation, generation);
+
+    ws.history.busy = true; // a preset operation during a history operation: no step, the generation moves
+    ws.loadFactory (6);
+    ws.history.busy = false;
+    EXPECT_EQ (undoSteps (ws), steps);
+    EXPECT_GT (ws.generation, generation);
+}
+
+TEST (WorkspacePresets, MixLockKeepsTheMixOnlyWhileItsOptionIsOn)
+{
+    StateRig rig;
+    auto& ws = rig.workspace;
+    rig.set ("mix", 12.0f);
+    ws.setMixLocked (true);
+
+    ws.loadFactory (0); // the option is off: the lock does nothing
+    EXPECT_FLOAT_EQ (rig.get ("mix"), static_cast<float> (factoryMix (0)));
+
+    rig.allow (true, false);
+    rig.set ("mix", 12.0f);
+    ws.loadFactory (1);
+    EXPECT_FLOAT_EQ (rig.get ("mix"), 12.0f);
+    EXPECT_FALSE (ws.presetModified()); // the mix is not compared while locked
+    ws.resetToDefault();
+    EXPECT_FLOAT_EQ (rig.get ("mix"), 12.0f);
+    EXPECT_FALSE (ws.presetModified());
+
+    ws.setMixLocked (false);
+    EXPECT_TRUE (ws.presetModified());
+}
+} // namespace
+} // namespace reverb
