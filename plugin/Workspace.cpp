@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace reverb
 {
@@ -59,17 +61,45 @@ bool isMix (const char* id)
     return std::strcmp (id, "mix") == 0;
 }
 
-// JUCE's XML parser keeps what it read of a document cut short inside a tag or a value. A whole blob's text, up
-// to where that parser stops (the length field, the end of the data or a zero byte), ends with '>'.
-bool isWhole (const void* data, int size)
+// A blob in JUCE's container: magic number, text length, the XML text, a zero byte. JUCE's XML parser trusts the
+// text to be valid UTF-8 (it reads past the end of a broken sequence) and keeps what it read of a document cut
+// short inside a tag or a value. So the text, up to where that parser stops (the length, the end of the data or
+// a zero byte), must be valid UTF-8 and end with '>', as a whole document does.
+bool isWholeText (const void* data, int size)
 {
-    const auto* text = static_cast<const char*> (data) + 8;
-    const auto length = static_cast<size_t> (juce::jmin (
-        size - 8, static_cast<int> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4))));
-    auto end = ::strnlen (text, length);
+    const auto* bytes = static_cast<const char*> (data);
+    if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356u)
+        return false;
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (length <= 0)
+        return false;
+
+    const auto* text = bytes + 8;
+    auto end = ::strnlen (text, static_cast<size_t> (juce::jmin (size - 8, length)));
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end)))
+        return false;
     while (end > 0 && juce::CharacterFunctions::isWhitespace (text[end - 1]))
         --end;
     return end > 0 && text[end - 1] == '>';
+}
+
+// XML that names an attribute twice is not well-formed; JUCE's parser keeps both, and a value tree made from it
+// holds two properties of one name, of which reads and writes see different ones.
+bool repeatsAnAttribute (const juce::XmlElement& root)
+{
+    std::vector<const juce::XmlElement*> pending{ &root };
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        std::set<juce::String> names;
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            if (! names.insert (element->getAttributeName (i)).second)
+                return true;
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+    return false;
 }
 } // namespace
 
@@ -162,8 +192,10 @@ void Workspace::save (juce::MemoryBlock& destination)
 
 void Workspace::restore (const void* data, int size)
 {
+    if (! isWholeText (data, size))
+        return;
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
-    if (xml == nullptr || ! isWhole (data, size))
+    if (xml == nullptr || repeatsAnAttribute (*xml))
         return;
     const auto tree = juce::ValueTree::fromXml (*xml);
 
@@ -289,29 +321,42 @@ juce::ValueTree Workspace::checked (const juce::ValueTree& tree) const
 
 void Workspace::checkValues (juce::ValueTree& parameterTree) const
 {
-    for (auto child : parameterTree)
+    // The parameter state takes a value from every child whose "id" names a parameter, whatever its type, the
+    // last one winning; a parameter without a child keeps its value from before, yet would be saved without
+    // one. So each parameter keeps exactly one "PARAM" child here (the last), with its default where the value
+    // is missing or not a finite number, else with the value limited to its range as the parameter takes it.
+    std::set<const juce::RangedAudioParameter*> seen;
+    for (int i = parameterTree.getNumChildren(); --i >= 0;)
     {
-        if (child.hasType (kParam) && child.hasProperty (kValue))
-        {
-            const auto* p = state.getParameter (child[kId].toString());
-            if (p == nullptr)
-                continue;
-            const auto& range = p->getNormalisableRange();
-            const auto value = migrations::numberOf (child[kValue]);
-            const float plain = value ? p->convertFrom0to1 (p->convertTo0to1 (
-                                    static_cast<float> (juce::jlimit<double> (range.start, range.end, *value))))
-                                      : plainDefaultOf (*p);
-            child.setProperty (kValue, plain, nullptr);
-        }
-        else if (child.hasType (kPresetRef))
-        {
-            for (int i = child.getNumProperties(); --i >= 0;)
-            {
-                const auto name = child.getPropertyName (i);
-                if (! migrations::numberOf (child[name]))
+        auto child = parameterTree.getChild (i);
+        if (child.hasType (kPresetRef))
+            for (int k = child.getNumProperties(); --k >= 0;)
+                if (const auto name = child.getPropertyName (k); ! migrations::numberOf (child[name]))
                     child.removeProperty (name, nullptr);
-            }
+
+        const auto* p = state.getParameter (child[kId].toString());
+        if (p == nullptr)
+            continue;
+        if (! child.hasType (kParam) || ! seen.insert (p).second)
+        {
+            parameterTree.removeChild (i, nullptr);
+            continue;
         }
+        const auto& range = p->getNormalisableRange();
+        const auto value = migrations::numberOf (child[kValue]);
+        child.setProperty (kValue,
+                           value ? p->convertFrom0to1 (p->convertTo0to1 (
+                               static_cast<float> (juce::jlimit<double> (range.start, range.end, *value))))
+                                 : plainDefaultOf (*p),
+                           nullptr);
+    }
+
+    for (const auto* parameter : processor.getParameters())
+    {
+        const auto* p = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        if (p != nullptr && state.getParameter (p->paramID) == p && seen.count (p) == 0) // bypass is not in the state
+            parameterTree.appendChild (
+                juce::ValueTree (kParam, { { kId, p->paramID }, { kValue, plainDefaultOf (*p) } }), nullptr);
     }
 }
 

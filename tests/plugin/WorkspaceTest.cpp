@@ -115,6 +115,9 @@ TEST (Workspace, BareParameterStateReplacesTheParametersAndKeepsTheRegisters)
 
     EXPECT_FLOAT_EQ (rig.get ("mix"), 12.0f);
     EXPECT_FLOAT_EQ (rig.get ("mode"), 3.0f);
+    EXPECT_FLOAT_EQ (rig.get ("decayhall"), 3.5f); // not in the state: its default, and saved as such
+    EXPECT_EQ (rig.processor->parameters.copyState().getChildWithProperty ("id", "decayhall")["value"].toString(),
+               "3.5");
     EXPECT_FALSE (rig.processor->bypass->get());
     EXPECT_FALSE (rig.workspace.mixLock);
     EXPECT_FALSE (rig.workspace.wetOnly);
@@ -200,6 +203,15 @@ TEST (Workspace, GarbageTruncatedAndForeignBlobsChangeNothing)
     auto zeroLength = before;
     std::memset (static_cast<char*> (zeroLength.getData()) + 4, 0, 4);
     blobs.push_back ({ "zero length", zeroLength });
+    const std::string brokenUtf8 = "<ReverbState bypass=\"0\" note=\"\xff\xff\"/>";
+    juce::MemoryBlock broken;
+    const auto brokenLength = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (brokenUtf8.size()));
+    broken.append ("\x56\x43\x32\x21", 4);
+    broken.append (&brokenLength, 4);
+    broken.append (brokenUtf8.data(), brokenUtf8.size() + 1);
+    blobs.push_back ({ "text that is not UTF-8", broken });
+    blobs.push_back (
+        { "an attribute named twice", blobOf ("<Reverb><PARAM id=\"mix\" value=\"1\" value=\"2\"/></Reverb>") });
     blobs.push_back (
         { "foreign", blobOf ("<Preset name=\"x\" bypass=\"0\"><PARAM id=\"mix\" value=\"1\"/></Preset>") });
     blobs.push_back ({ "a register tree alone", blobOf ("<Workspace><Live><Reverb/></Live></Workspace>") });
@@ -223,7 +235,8 @@ TEST (Workspace, RestoredValuesAreFiniteAndInRange)
                          "<PARAM id=\"predelay\" value=\"abc\"/><PARAM id=\"lowcut\" value=\"1e999\"/>"
                          "<PARAM id=\"decayroom\" value=\"1.5x\"/><PARAM id=\"mode\" value=\"\"/>"
                          "<PARAM id=\"deessthr\" value=\"-500\"/><PARAM id=\"lpf\" value=\" 90000 \"/>"
-                         "<PresetRef mix=\"nan\" width=\"20\"/></Reverb>"));
+                         "<PresetRef mix=\"nan\" width=\"20\"/><PARAM id=\"lpf\" value=\"nan\"/>"
+                         "<Other id=\"mode\" value=\"inf\"/></Reverb>")); // the parameter state reads these too
 
     struct Expect
     {
@@ -232,7 +245,7 @@ TEST (Workspace, RestoredValuesAreFiniteAndInRange)
     };
     const Expect expected[] = { { "mix", 30.0f },       { "width", 100.0f },   { "predelay", 10.0f },
                                 { "lowcut", 150.0f },   { "decayroom", 1.3f }, { "mode", 0.0f },
-                                { "deessthr", -60.0f }, { "lpf", 20000.0f } };
+                                { "deessthr", -60.0f }, { "lpf", 8000.0f } }; // the later "lpf" wins
     const auto state = rig.processor->parameters.copyState();
     for (const auto& e : expected)
     {
@@ -241,6 +254,8 @@ TEST (Workspace, RestoredValuesAreFiniteAndInRange)
         const auto stored = state.getChildWithProperty ("id", e.id)["value"];
         EXPECT_FLOAT_EQ (static_cast<float> (stored), e.value);
     }
+    EXPECT_EQ (state.getNumChildren(), 28); // one "PARAM" for each parameter, and the reference
+    EXPECT_FALSE (state.getChildWithName ("Other").isValid());
     const auto ref = state.getChildWithName ("PresetRef");
     EXPECT_FALSE (ref.hasProperty ("mix"));
     EXPECT_EQ (ref["width"].toString(), "20");
