@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""The application against a real audio server: a private JACK server on its dummy driver, a private
+virtual display and a private home folder. Three runs of the application:
+
+1. First start, with the window: the input is muted by default, so a tone played into its JACK inputs
+   comes out as silence. The window is closed the way a window manager's close button does it; the
+   state, the device set-up, the mute setting and the window position must then be in the settings.
+2. Second start, with the window, after the test unmuted the input, stored a window position and a
+   state with a known mix: the window must come up there, the output must be the reverberated tone
+   (energy at the tone's frequencies, a tail after it stops), and SIGTERM must save everything again.
+3. Third start with no display: the holder alone plays the reverberated tone, and SIGINT saves the state.
+
+The application picks the JACK server because the test seeds "audioSetup" with the JACK device "system"
+before the first start. Every process started here is stopped by its own process id. The recordings and
+logs stay in the work folder for inspection.
+"""
+
+import argparse
+import json
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ET
+
+TONE_HZ = (440.0, 1250.0)
+CONTROL_HZ = (800.0, 2000.0, 3300.0)  # between and above the tones: only reverb spread reaches them
+DEFAULT_MIX = 30.0
+SEEDED_MIX = 55.0
+NO_DISPLAY = "unix:9999"  # nothing listens there: the application finds no display
+
+ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+STATE_MAGIC = 0x21324356
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# JUCE's base-64 text of a memory block: the byte count, a dot, then six bits per character, least
+# significant first.
+def juce_b64_decode(text):
+    count, dot, payload = text.partition(".")
+    check(dot == "." and count.isdigit(), "not JUCE base-64 text: %r" % text[:40])
+    value = 0
+    for i, ch in enumerate(payload):
+        value |= ALPHABET.index(ch) << (6 * i)
+    size = int(count)
+    return (value & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
+
+
+def juce_b64_encode(data):
+    value = int.from_bytes(data, "little")
+    chars = (len(data) * 8 + 5) // 6
+    return "%d." % len(data) + "".join(ALPHABET[(value >> (6 * i)) & 63] for i in range(chars))
+
+
+# The processor's state bytes: JUCE's binary XML form. The parameter state is a "Reverb" tree, at the
+# root or inside the Workspace's envelope (its live copy comes first).
+def parameter_tree(blob):
+    check(len(blob) > 9 and int.from_bytes(blob[0:4], "little") == STATE_MAGIC, "state bytes are not XML")
+    length = int.from_bytes(blob[4:8], "little")
+    root = ET.fromstring(blob[8:8 + length].rstrip(b"\0").decode("utf-8"))
+    tree = next(root.iter("Reverb"), None)
+    check(tree is not None, "no parameter state in the saved state")
+    return tree
+
+
+def parameter(blob, ident):
+    for param in parameter_tree(blob).iter("PARAM"):
+        if param.get("id") == ident:
+            return float(param.get("value"))
+    raise Failure("no parameter %r in the saved state" % ident)
+
+
+def bare_state_with(blob, ident, value):
+    tree = parameter_tree(blob)
+    for param in tree.iter("PARAM"):
+        if param.get("id") == ident:
+            param.set("value", repr(value))
+    text = ET.tostring(tree, encoding="utf-8")
+    return (STATE_MAGIC.to_bytes(4, "little") + (len(text) + 1).to_bytes(4, "little") + text + b"\0")
+
+
+# JUCE's XML properties file: VALUE elements with a "val" attribute, or an XML child for XML values.
+def read_settings(path):
+    values = {}
+    for element in ET.parse(path).getroot().iter("VALUE"):
+        children = list(element)
+        values[element.get("name")] = children[0] if children else element.get("val")
+    return values
+
+
+def write_settings(path, values):
+    root = ET.Element("PROPERTIES")
+    for name, value in values.items():
+        element = ET.SubElement(root, "VALUE", name=name)
+        if isinstance(value, ET.Element):
+            element.append(value)
+        else:
+            element.set("val", str(value))
+    ET.ElementTree(root).write(path, encoding="UTF-8", xml_declaration=True)
+
+
+class Processes:
+    """Everything started here, stopped by process id at the end."""
+
+    def __init__(self, work):
+        self.work = work
+        self.running = []
+
+    def start(self, name, args, env, **kwargs):
+        log = open(os.path.join(self.work, name + ".log"), "ab")
+        process = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                   **kwargs)
+        log.close()
+        self.running.append(process)
+        return process
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def stop_all(self):
+        for process in reversed(self.running):
+            self.stop(process)
+
+
+def start_display(processes, env):
+    """A private virtual display; Xvfb picks a free number itself and reports it."""
+    reader, writer = os.pipe()
+    processes.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             "-noreset"], env, pass_fds=(writer,))
+    os.close(writer)
+    # Xvfb writes the number and the newline separately, and dies when the second write fails: read
+    # the whole line before closing the pipe.
+    text = b""
+    deadline = time.monotonic() + 60
+    while not text.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([reader], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(reader, 64) if ready else b""
+        if not chunk:
+            break
+        text += chunk
+    os.close(reader)
+    number = text.decode().strip()
+    check(number.isdigit(), "the virtual display did not start")
+    return ":" + number
+
+
+def run_tool(args, env, timeout=90):
+    result = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    check(result.returncode == 0, "%s failed (%d): %s" % (os.path.basename(args[0]), result.returncode,
+                                                         result.stderr.decode(errors="replace").strip()))
+    return result.stdout.decode()
+
+
+def wait_for_exit(process, name):
+    try:
+        code = process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s did not quit" % name)
+    check(code == 0, "%s quit with %d" % (name, code))
+
+
+def measure(tools, env, work, name, until_sound):
+    args = [tools.probe, "measure", "--play", "Reverb:in_1,Reverb:in_2", "--record", "Reverb:out_1,Reverb:out_2",
+            "--tone", ",".join("%g" % f for f in TONE_HZ),
+            "--bands", ",".join("%g" % f for f in TONE_HZ + CONTROL_HZ),
+            "--out", os.path.join(work, name + ".wav"), "--timeout", "45"]
+    args += ["--until-sound", "--tone-seconds", "0.5", "--tail-seconds", "0.6"] if until_sound else \
+            ["--tone-seconds", "1.0", "--tail-seconds", "0.1"]
+    report = json.loads(run_tool(args, env))
+    print("%s: %s" % (name, json.dumps(report)))
+    return report
+
+
+def check_reverberated(report, name):
+    check(report["onset"] >= 0, "%s: no sound came out" % name)
+    for window, margin in (("during", 20.0), ("tail", 6.0)):
+        bands = report[window]["bands"]
+        control = max(bands["%g" % f] for f in CONTROL_HZ)
+        for f in TONE_HZ:
+            check(bands["%g" % f] > control + margin,
+                  "%s: %g Hz is not %g dB above the other bands %s the tone" %
+                  (name, f, margin, "while" if window == "during" else "after"))
+    during, tail = report["during"]["rms"], report["tail"]["rms"]
+    check(during > -40.0, "%s: the tone came out at %.1f dB" % (name, during))
+    check(-75.0 < tail < during, "%s: the tail after the tone is at %.1f dB (tone %.1f dB)" % (name, tail, during))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--window-tool", required=True)
+    parser.add_argument("--work", required=True)
+    tools = parser.parse_args()
+
+    work = os.path.abspath(tools.work)
+    os.makedirs(work, exist_ok=True)
+    for entry in os.listdir(work):
+        if entry.endswith((".log", ".wav", ".settings")):
+            os.remove(os.path.join(work, entry))
+    home = os.path.join(work, "home")
+    config = os.path.join(home, ".config")
+    os.makedirs(config, exist_ok=True)
+    settings_file = os.path.join(config, "Reverb.settings")
+    for entry in os.listdir(config):
+        path = os.path.join(config, entry)
+        if os.path.isfile(path):
+            os.remove(path)
+
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, JACK_NO_AUDIO_RESERVATION="1",
+               JACK_DEFAULT_SERVER="reverb-e2e-%d" % os.getpid())
+    env.pop("DISPLAY", None)
+    processes = Processes(work)
+    started = time.monotonic()
+    try:
+        processes.start("jackd", ["jackd", "--no-realtime", "-n", env["JACK_DEFAULT_SERVER"], "-t", "10000",
+                                  "-d", "dummy", "-r", "48000", "-p", "256", "-C", "2", "-P", "2"], env)
+        run_tool([tools.probe, "wait", "system:capture_1", "system:playback_1"], env)
+        gui = dict(env, DISPLAY=start_display(processes, env))
+        run_tool([tools.window_tool, "prepare"], gui)
+
+        # 1. First start: muted, closed by its close button.
+        write_settings(settings_file, {"audioSetup": ET.fromstring(
+            '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>')})
+        app = processes.start("app-1", [tools.app], gui)
+        x, y, _, _ = map(int, run_tool([tools.window_tool, "wait", "Reverb"], gui).split())
+        report = measure(tools, env, work, "run-1-muted", until_sound=False)
+        check(report["peak"] == 0.0, "run 1: the muted input made a sound (peak %g)" % report["peak"])
+        run_tool([tools.window_tool, "close", "Reverb"], gui)
+        wait_for_exit(app, "run 1")
+
+        saved = read_settings(settings_file)
+        check(parameter(juce_b64_decode(saved["filterState"]), "mix") == DEFAULT_MIX, "run 1: saved mix")
+        setup = saved["audioSetup"]
+        check(isinstance(setup, ET.Element) and setup.get("deviceType") == "JACK"
+              and float(setup.get("audioDeviceRate", "0")) == 48000.0, "run 1: saved audioSetup")
+        check(saved.get("shouldMuteInput") == "1", "run 1: saved shouldMuteInput")
+        check((saved.get("windowX"), saved.get("windowY")) == (str(x), str(y)),
+              "run 1: saved window position %s, %s; it was at %d, %d" % (saved.get("windowX"), saved.get("windowY"), x, y))
+
+        # 2. Second start: unmuted, placed and with a known mix; quit by SIGTERM.
+        saved["shouldMuteInput"] = "0"
+        saved["windowX"], saved["windowY"] = "40", "30"
+        saved["filterState"] = juce_b64_encode(bare_state_with(juce_b64_decode(saved["filterState"]), "mix",
+                                                               SEEDED_MIX))
+        write_settings(settings_file, saved)
+        app = processes.start("app-2", [tools.app], gui)
+        position = tuple(map(int, run_tool([tools.window_tool, "wait", "Reverb"], gui).split()[:2]))
+        check(position == (40, 30), "run 2: the window came up at %s, not at 40, 30" % (position,))
+        check_reverberated(measure(tools, env, work, "run-2-window", until_sound=True), "run 2")
+        app.send_signal(signal.SIGTERM)
+        wait_for_exit(app, "run 2")
+
+        saved = read_settings(settings_file)
+        check(parameter(juce_b64_decode(saved["filterState"]), "mix") == SEEDED_MIX, "run 2: saved mix")
+        check(saved["audioSetup"].get("deviceType") == "JACK", "run 2: saved audioSetup")
+        check(saved.get("shouldMuteInput") == "0", "run 2: saved shouldMuteInput")
+        check((saved.get("windowX"), saved.get("windowY")) == ("40", "30"), "run 2: saved window position")
+
+        # 3. Third start, no display: the holder alone plays; quit by SIGINT.
+        app = processes.start("app-3", [tools.app], dict(env, DISPLAY=NO_DISPLAY))
+        check_reverberated(measure(tools, env, work, "run-3-headless", until_sound=True), "run 3")
+        app.send_signal(signal.SIGINT)
+        wait_for_exit(app, "run 3")
+
+        saved = read_settings(settings_file)
+        check(parameter(juce_b64_decode(saved["filterState"]), "mix") == SEEDED_MIX, "run 3: saved mix")
+        check(saved.get("shouldMuteInput") == "0", "run 3: saved shouldMuteInput")
+        check((saved.get("windowX"), saved.get("windowY")) == ("40", "30"), "run 3: window position kept")
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print("FAILED: %s (logs in %s)" % (failure, work), file=sys.stderr)
+        return 1
+    finally:
+        processes.stop_all()
+    print("passed in %.1f s" % (time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,137 @@
+// A small X11 client for the end-to-end test: finds the application's top-level window by its title.
+//
+//   x_window wait TITLE    waits until a mapped window with that title exists (60 s at most) and prints
+//                          its position and size on the screen: x y width height
+//   x_window close TITLE   asks that window to close, as a window manager's close button does
+//                          (WM_DELETE_WINDOW)
+//   x_window prepare       creates the atoms of that request on a bare server, as any window manager
+//                          would have: JUCE looks them up once, without creating them, when it connects
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+// Windows come and go while the tree is walked: a request about one that has gone just finds nothing.
+int ignoreErrors (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The window's name as raw text, whatever its encoding: JUCE writes WM_NAME as UTF8_STRING.
+std::string property (Display* display, Window window, const char* name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1024, False, AnyPropertyType, &type,
+                            &format, &items, &remaining, &data)
+            == Success
+        && data != nullptr && format == 8)
+        text.assign (reinterpret_cast<const char*> (data), items);
+    if (data != nullptr)
+        XFree (data);
+    return text;
+}
+
+std::string titleOf (Display* display, Window window)
+{
+    const auto title = property (display, window, "_NET_WM_NAME");
+    return title.empty() ? property (display, window, "WM_NAME") : title;
+}
+
+Window findWindow (Display* display, const std::string& title)
+{
+    Window root = DefaultRootWindow (display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree (display, root, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && titleOf (display, children[i]) == title)
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+Window waitForWindow (Display* display, const std::string& title)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    for (;;)
+    {
+        if (const Window window = findWindow (display, title))
+            return window;
+        if (std::chrono::steady_clock::now() > deadline)
+            return 0;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const bool prepare = argc == 2 && std::strcmp (argv[1], "prepare") == 0;
+    if (! prepare && (argc != 3 || (std::strcmp (argv[1], "wait") != 0 && std::strcmp (argv[1], "close") != 0)))
+    {
+        std::fprintf (stderr, "usage: x_window wait|close TITLE | x_window prepare\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf (stderr, "x_window: no display\n");
+        return 3;
+    }
+    XSetErrorHandler (ignoreErrors);
+    if (prepare)
+    {
+        XInternAtom (display, "WM_PROTOCOLS", False);
+        XInternAtom (display, "WM_DELETE_WINDOW", False);
+        XCloseDisplay (display);
+        return 0;
+    }
+
+    int result = 0;
+    const Window window = waitForWindow (display, argv[2]);
+    if (window == 0)
+    {
+        std::fprintf (stderr, "x_window: no window titled \"%s\"\n", argv[2]);
+        result = 4;
+    }
+    else if (std::strcmp (argv[1], "wait") == 0)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes (display, window, &attributes);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+        std::printf ("%d %d %d %d\n", x, y, attributes.width, attributes.height);
+    }
+    else
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, window, False, NoEventMask, &event);
+        XFlush (display);
+    }
+    XCloseDisplay (display);
+    return result;
+}
