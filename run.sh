@@ -7,5 +7,4 @@ source "$ROOT/scripts/setup.sh"
 install_missing_packages
 configure_and_build
 
-echo "The standalone application comes in a later step; meanwhile, a short render of each engine:"
-exec "$BUILD_DIR/tools/render_demo"
+exec "$BUILD_DIR/standalone/Reverb"
