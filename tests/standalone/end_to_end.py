@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The application against a real audio server: a private JACK server on its dummy driver, a private
-virtual display and a private home folder. Three runs of the application:
+virtual display and a private home folder. Eight runs of the application, the first three for the holder
+and the window:
 
 1. First start, with the window: the input is muted by default, so a tone played into its JACK inputs
    comes out as silence. The window is closed the way a window manager's close button does it; the
@@ -10,6 +11,15 @@ virtual display and a private home folder. Three runs of the application:
    (energy at the tone's frequencies, a tail after it stops), and SIGTERM must save everything again.
 3. Third start with no display: the holder alone plays the reverberated tone, and SIGINT saves the state.
 
+Then the input picker, with the mix at 0 so that the outputs are exactly the routed inputs, and each of
+the interface's four inputs playing a tone of its own:
+
+4. An interface the picker has never seen: it routes input 1 to both outputs, remembers that choice in the
+   product settings and opens every input of the interface.
+5. to 8. A remembered "2", "1+2", "1/2" and "3/4" each route those inputs, and only those, to the outputs.
+   With "3/4", "Reset to default state" from the window's Options menu brings back the default state
+   (the reverb's tail is back) while the picker goes on routing inputs 3 and 4.
+
 The application picks the JACK server because the test seeds "audioSetup" with the JACK device "system"
 before the first start. Every process started here is stopped by its own process id. The recordings and
 logs stay in the work folder for inspection.
@@ -17,6 +27,7 @@ logs stay in the work folder for inspection.
 
 import argparse
 import json
+import math
 import os
 import select
 import signal
@@ -30,6 +41,19 @@ CONTROL_HZ = (800.0, 2000.0, 3300.0)  # between and above the tones: only reverb
 DEFAULT_MIX = 30.0
 SEEDED_MIX = 55.0
 NO_DISPLAY = "unix:9999"  # nothing listens there: the application finds no display
+
+INPUT_HZ = (620.0, 1130.0, 1710.0, 2390.0)  # input k of the interface plays the k-th tone alone
+TONE_DB = 20.0 * math.log10(0.2 / math.sqrt(2.0))  # the probe's band level of one of its sines
+ROUTES = (  # a remembered choice, then the gain of each input (0-based) on the left and the right output
+    ("2", {1: 1.0}, {1: 1.0}),
+    ("1+2", {0: 0.5, 1: 0.5}, {0: 0.5, 1: 0.5}),
+    ("1/2", {0: 1.0}, {1: 1.0}),
+    ("3/4", {2: 1.0}, {3: 1.0}),
+)
+# An input that should not reach an output must stay this far below TONE_DB. A wrongly routed input would
+# read at its full level; a late audio cycle on a busy machine clicks, and its splatter stays well below.
+ABSENT_DB = 30.0
+OPTIONS_BUTTON = (38, 15)  # the middle of the title bar's "Options" button, from the window's corner
 
 ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 STATE_MAGIC = 0x21324356
@@ -201,6 +225,98 @@ def check_reverberated(report, name):
     check(-75.0 < tail < during, "%s: the tail after the tone is at %.1f dB (tone %.1f dB)" % (name, tail, during))
 
 
+def measure_inputs(tools, env, work, name, tail_seconds):
+    args = [tools.probe, "measure", "--play", ",".join("Reverb:in_%d" % (k + 1) for k in range(len(INPUT_HZ))),
+            "--record", "Reverb:out_1,Reverb:out_2", "--tone", ",".join("%g" % f for f in INPUT_HZ), "--tone-per-port",
+            "--bands", ",".join("%g" % f for f in INPUT_HZ), "--out", os.path.join(work, name + ".wav"),
+            "--timeout", "45", "--until-sound", "--tone-seconds", "0.4", "--tail-seconds", "%g" % tail_seconds]
+    report = json.loads(run_tool(args, env))
+    print("%s: %s" % (name, json.dumps(report)))
+    return report
+
+
+def check_routed(report, name, left, right):
+    """Each output holds the tones of its inputs at their gains, and nothing of the other inputs."""
+    check(report["onset"] >= 0, "%s: no sound came out" % name)
+    for side, gains, bands in zip(("left", "right"), (left, right), report["during"]["channels"]):
+        for k, hz in enumerate(INPUT_HZ):
+            level = bands["%g" % hz]
+            if k in gains:
+                expected = TONE_DB + 20.0 * math.log10(gains[k])
+                check(abs(level - expected) < 1.5, "%s: input %d reaches the %s output at %.1f dB, not %.1f dB" %
+                      (name, k + 1, side, level, expected))
+            else:
+                check(level < TONE_DB - ABSENT_DB,
+                      "%s: input %d reaches the %s output (%.1f dB)" % (name, k + 1, side, level))
+
+
+def start_picker_run(tools, processes, gui, name, settings_file, product_file, remembered):
+    """Starts the application with the input unmuted, the mix at 0, every input of the interface open, and
+    the given choice remembered for it (none: an interface never seen, with only inputs 1 and 2 open)."""
+    saved = read_settings(settings_file)
+    saved["shouldMuteInput"] = "0"
+    saved["filterState"] = juce_b64_encode(bare_state_with(juce_b64_decode(saved["filterState"]), "mix", 0.0))
+    saved["audioSetup"].set("audioDeviceInChans", "11" if remembered is None else "1111")
+    write_settings(settings_file, saved)
+
+    product = read_settings(product_file)
+    product.pop("inputOf system", None)
+    if remembered is not None:
+        product["inputOf system"] = remembered
+    write_settings(product_file, product)
+
+    app = processes.start(name, [tools.app], gui)
+    position = tuple(map(int, run_tool([tools.window_tool, "wait", "Reverb"], gui).split()[:2]))
+    return app, position
+
+
+def reset_to_default_state(tools, gui, position, settings_file):
+    """The window's Options menu, its last item, and then waiting until the state is gone from the settings."""
+    run_tool([tools.window_tool, "click", str(position[0] + OPTIONS_BUTTON[0]), str(position[1] + OPTIONS_BUTTON[1])],
+             gui)
+    run_tool([tools.window_tool, "keys", "Up", "Return"], gui)
+    deadline = time.monotonic() + 30.0
+    while "filterState" in read_settings(settings_file):
+        check(time.monotonic() < deadline, "the state was not reset")
+        time.sleep(0.1)
+
+
+def input_picker_runs(tools, env, gui, work, processes, settings_file, product_file):
+    # 4. An interface never seen: the default choice, remembered, and every input opened.
+    app, _ = start_picker_run(tools, processes, gui, "app-4", settings_file, product_file, None)
+    check_routed(measure_inputs(tools, env, work, "run-4-first-interface", 0.05), "run 4", {0: 1.0}, {0: 1.0})
+    app.send_signal(signal.SIGTERM)
+    wait_for_exit(app, "run 4")
+    check(read_settings(product_file).get("inputOf system") == "1", "run 4: the default choice was not remembered")
+    check(read_settings(settings_file)["audioSetup"].get("audioDeviceInChans") == "1111",
+          "run 4: the interface's inputs were not all opened")
+
+    # 5. to 8. Remembered choices route their inputs.
+    for run, (remembered, left, right) in enumerate(ROUTES, start=5):
+        name = "run %d (%s)" % (run, remembered)
+        app, position = start_picker_run(tools, processes, gui, "app-%d" % run, settings_file, product_file,
+                                         remembered)
+        check_routed(measure_inputs(tools, env, work, "run-%d-routes-%s" % (run, remembered.replace("/", "-")), 0.05),
+                     name, left, right)
+        if remembered == "3/4":
+            # The default state reverberates: inputs 3 and 4 with their tail, still nothing of inputs 1 and 2.
+            reset_to_default_state(tools, gui, position, settings_file)
+            report = measure_inputs(tools, env, work, "run-%d-after-reset" % run, 0.6)
+            check(report["onset"] >= 0, "%s: no sound came out after the reset" % name)
+            bands = report["during"]["bands"]
+            for k, hz in enumerate(INPUT_HZ):
+                if k in (2, 3):
+                    check(bands["%g" % hz] > TONE_DB - 6.0, "%s: input %d is gone after the reset" % (name, k + 1))
+                else:
+                    check(bands["%g" % hz] < TONE_DB - ABSENT_DB, "%s: input %d plays after the reset" % (name, k + 1))
+            check(report["tail"]["rms"] > -75.0, "%s: no reverb tail after the reset" % name)
+        app.send_signal(signal.SIGTERM)
+        wait_for_exit(app, name)
+        check(read_settings(product_file).get("inputOf system") == remembered, "%s: the choice changed" % name)
+    check(parameter(juce_b64_decode(read_settings(settings_file)["filterState"]), "mix") == DEFAULT_MIX,
+          "run 8: the reset state was not saved")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -218,10 +334,13 @@ def main():
     config = os.path.join(home, ".config")
     os.makedirs(config, exist_ok=True)
     settings_file = os.path.join(config, "Reverb.settings")
+    product_file = os.path.join(config, "Pelloway", "Reverb", "Reverb.settings")
     for entry in os.listdir(config):
         path = os.path.join(config, entry)
         if os.path.isfile(path):
             os.remove(path)
+    if os.path.isfile(product_file):
+        os.remove(product_file)
 
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, JACK_NO_AUDIO_RESERVATION="1",
                JACK_DEFAULT_SERVER="reverb-e2e-%d" % os.getpid())
@@ -230,7 +349,7 @@ def main():
     started = time.monotonic()
     try:
         processes.start("jackd", ["jackd", "--no-realtime", "-n", env["JACK_DEFAULT_SERVER"], "-t", "10000",
-                                  "-d", "dummy", "-r", "48000", "-p", "256", "-C", "2", "-P", "2"], env)
+                                  "-d", "dummy", "-r", "48000", "-p", "256", "-C", "4", "-P", "2"], env)
         run_tool([tools.probe, "wait", "system:capture_1", "system:playback_1"], env)
         gui = dict(env, DISPLAY=start_display(processes, env))
         run_tool([tools.window_tool, "prepare"], gui)
@@ -283,6 +402,8 @@ def main():
         check(parameter(juce_b64_decode(saved["filterState"]), "mix") == SEEDED_MIX, "run 3: saved mix")
         check(saved.get("shouldMuteInput") == "0", "run 3: saved shouldMuteInput")
         check((saved.get("windowX"), saved.get("windowY")) == ("40", "30"), "run 3: window position kept")
+
+        input_picker_runs(tools, env, gui, work, processes, settings_file, product_file)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print("FAILED: %s (logs in %s)" % (failure, work), file=sys.stderr)
         return 1

@@ -5,11 +5,13 @@
 //   jack_probe wait PORT...
 //       waits until every port exists (60 s at most)
 //   jack_probe measure --play A,B --record C,D --tone 440,1250 --bands 440,1250,800 --out FILE.wav
-//                      [--until-sound] [--tone-seconds S] [--tail-seconds S] [--timeout S]
+//                      [--until-sound] [--tone-seconds S] [--tail-seconds S] [--timeout S] [--tone-per-port]
 //       plays the sum of the tone's sines into the play ports and records the record ports. With
 //       --until-sound the tone runs until the recording first shows sound, then for --tone-seconds more;
 //       without it, for --tone-seconds from the start. Recording goes on for --tail-seconds after the tone
-//       stops. Prints the RMS level and band levels (dB) of the recording while the tone plays and after.
+//       stops. Prints the RMS level and band levels (dB) of the recording while the tone plays and after,
+//       over all recorded channels and for each one. With --tone-per-port each play port plays only its own
+//       sine, the first port the first frequency and so on, so that a recording shows which ports reach it.
 
 #include <jack/jack.h>
 
@@ -90,6 +92,7 @@ struct Probe
     double rate = 48000.0;
     std::int64_t toneFrames = 0, tailFrames = 0;
     bool untilSound = false;
+    bool tonePerPort = false;
 
     // Written by the process callback only.
     std::int64_t recorded = 0;
@@ -112,8 +115,10 @@ int process (jack_nframes_t frames, void* arg)
             const auto off = p.toneOff.load (std::memory_order_relaxed);
             float x = 0.0f;
             if (armed && (off < 0 || frame < off))
-                for (const double hz : p.toneHz)
-                    x += kToneAmplitude * (float) std::sin (kTwoPi * std::fmod (hz * (double) frame / p.rate, 1.0));
+                for (std::size_t t = 0; t < p.toneHz.size(); ++t)
+                    if (! p.tonePerPort || t == c)
+                        x += kToneAmplitude
+                             * (float) std::sin (kTwoPi * std::fmod (p.toneHz[t] * (double) frame / p.rate, 1.0));
             out[i] = x;
         }
     }
@@ -161,9 +166,9 @@ double rmsDb (const Probe& p, Window w)
     return 10.0 * std::log10 (std::max (1.0e-30, count > 0 ? sum / (double) count : 0.0));
 }
 
-// Power within +-20 Hz of a frequency: Hann-windowed single-bin transforms 5 Hz apart, summed over the
-// channels and scaled so that a sine of amplitude a reads about 20 log10 (a / sqrt 2).
-double bandDb (const Probe& p, Window w, double hz)
+// Power within +-20 Hz of a frequency: Hann-windowed single-bin transforms 5 Hz apart, averaged over the
+// channels (or of one channel) and scaled so that a sine of amplitude a reads about 20 log10 (a / sqrt 2).
+double bandDb (const Probe& p, Window w, double hz, int onlyChannel = -1)
 {
     const auto n = w.end - w.begin;
     if (n < 64)
@@ -174,7 +179,13 @@ double bandDb (const Probe& p, Window w, double hz)
         windowSum += hann[(std::size_t) i] = 0.5 - 0.5 * std::cos (kTwoPi * (double) i / (double) (n - 1));
 
     double power = 0.0;
-    for (const auto& channel : p.recording)
+    int channels = 0;
+    for (std::size_t c = 0; c < p.recording.size(); ++c)
+    {
+        if (onlyChannel >= 0 && (int) c != onlyChannel)
+            continue;
+        const auto& channel = p.recording[c];
+        ++channels;
         for (int k = -4; k <= 4; ++k)
         {
             const double omega = kTwoPi * (hz + 5.0 * k) / p.rate;
@@ -187,7 +198,8 @@ double bandDb (const Probe& p, Window w, double hz)
             }
             power += 2.0 * (re * re + im * im) / (windowSum * windowSum);
         }
-    return 10.0 * std::log10 (std::max (1.0e-30, power / (double) p.recording.size()));
+    }
+    return 10.0 * std::log10 (std::max (1.0e-30, power / (double) std::max (1, channels)));
 }
 
 std::string levelsJson (const Probe& p, Window w, const std::vector<double>& bands)
@@ -196,7 +208,15 @@ std::string levelsJson (const Probe& p, Window w, const std::vector<double>& ban
     json << "{\"begin\": " << w.begin << ", \"end\": " << w.end << ", \"rms\": " << rmsDb (p, w) << ", \"bands\": {";
     for (std::size_t b = 0; b < bands.size(); ++b)
         json << (b > 0 ? ", " : "") << '"' << bands[b] << "\": " << bandDb (p, w, bands[b]);
-    json << "}}";
+    json << "}, \"channels\": [";
+    for (std::size_t c = 0; c < p.recording.size(); ++c)
+    {
+        json << (c > 0 ? ", {" : "{");
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            json << (b > 0 ? ", " : "") << '"' << bands[b] << "\": " << bandDb (p, w, bands[b], (int) c);
+        json << "}";
+    }
+    json << "]}";
     return json.str();
 }
 
@@ -228,7 +248,7 @@ int usage()
 {
     std::fprintf (stderr, "usage: jack_probe wait PORT... | jack_probe measure --play A,B --record C,D --tone F,... "
                           "--bands F,... --out FILE.wav [--until-sound] [--tone-seconds S] [--tail-seconds S] "
-                          "[--timeout S]\n");
+                          "[--timeout S] [--tone-per-port]\n");
     return 2;
 }
 
@@ -253,13 +273,15 @@ int measure (int argc, char** argv)
     std::vector<double> tone, bands;
     std::string out;
     double toneSeconds = 0.5, tailSeconds = 1.0, timeout = 30.0;
-    bool untilSound = false;
+    bool untilSound = false, tonePerPort = false;
     for (int i = 2; i < argc; ++i)
     {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--until-sound")
             untilSound = true;
+        else if (arg == "--tone-per-port")
+            tonePerPort = true;
         else if (arg == "--play" && hasValue)
             play = split (argv[++i]);
         else if (arg == "--record" && hasValue)
@@ -279,7 +301,7 @@ int measure (int argc, char** argv)
         else
             return usage();
     }
-    if (play.empty() || record.empty() || tone.empty() || out.empty())
+    if (play.empty() || record.empty() || tone.empty() || out.empty() || (tonePerPort && tone.size() != play.size()))
         return usage();
 
     auto* client = openClient (timeout);
@@ -293,6 +315,7 @@ int measure (int argc, char** argv)
     p.rate = jack_get_sample_rate (client);
     p.toneHz = tone;
     p.untilSound = untilSound;
+    p.tonePerPort = tonePerPort;
     p.toneFrames = (std::int64_t) (toneSeconds * p.rate);
     p.tailFrames = (std::int64_t) (tailSeconds * p.rate);
     if (! untilSound)

@@ -6,12 +6,18 @@
 //                          (WM_DELETE_WINDOW)
 //   x_window prepare       creates the atoms of that request on a bare server, as any window manager
 //                          would have: JUCE looks them up once, without creating them, when it connects
+//   x_window click X Y     moves the pointer to that point of the screen and clicks the left button
+//   x_window keys KEY...   presses and releases each key in turn (X key names: Up, Return, ...)
+//
+// click and keys go through the XTEST extension, so the application sees them as a user's input.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -79,14 +85,46 @@ Window waitForWindow (Display* display, const std::string& title)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
 }
+constexpr unsigned long kPressMs = 30; // between a press and its release, as a quick hand would
+
+int click (Display* display, int x, int y)
+{
+    XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, kPressMs);
+    XFlush (display);
+    return 0;
+}
+
+int keys (Display* display, char** names, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const KeySym symbol = XStringToKeysym (names[i]);
+        const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode (display, symbol) : 0;
+        if (code == 0)
+        {
+            std::fprintf (stderr, "x_window: no key named \"%s\"\n", names[i]);
+            return 2;
+        }
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, kPressMs);
+    }
+    XFlush (display);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const bool prepare = argc == 2 && std::strcmp (argv[1], "prepare") == 0;
-    if (! prepare && (argc != 3 || (std::strcmp (argv[1], "wait") != 0 && std::strcmp (argv[1], "close") != 0)))
+    const std::string command = argc >= 2 ? argv[1] : "";
+    const bool prepare = argc == 2 && command == "prepare";
+    const bool withTitle = argc == 3 && (command == "wait" || command == "close");
+    const bool input = (argc == 4 && command == "click") || (argc >= 3 && command == "keys");
+    if (! prepare && ! withTitle && ! input)
     {
-        std::fprintf (stderr, "usage: x_window wait|close TITLE | x_window prepare\n");
+        std::fprintf (stderr, "usage: x_window wait|close TITLE | x_window prepare | x_window click X Y | "
+                              "x_window keys KEY...\n");
         return 2;
     }
     Display* display = XOpenDisplay (nullptr);
@@ -102,6 +140,13 @@ int main (int argc, char** argv)
         XInternAtom (display, "WM_DELETE_WINDOW", False);
         XCloseDisplay (display);
         return 0;
+    }
+    if (input)
+    {
+        const int result = command == "click" ? click (display, std::atoi (argv[2]), std::atoi (argv[3]))
+                                              : keys (display, argv + 2, argc - 2);
+        XCloseDisplay (display);
+        return result;
     }
 
     int result = 0;
