@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the plugin tests with ThreadSanitizer in a build of their own (JUCE's modules included, so that their
+# atomics and locks are seen), then runs the tests that share the Workspace between threads. Fails on any report.
+#   BUILD_DIR   main build folder; the ThreadSanitizer build goes to $BUILD_DIR/tsan (default: build/)
+#   TSAN_JOBS   build jobs (default: the number of processors)
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+TSAN_DIR="$BUILD_DIR/tsan"
+FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+
+cmake -S "$ROOT" -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+cmake --build "$TSAN_DIR" --target reverb_plugin_tests --parallel "${TSAN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+# The concurrency tests, and those that post a restore from another thread.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+    "$TSAN_DIR/tests/plugin/reverb_plugin_tests" \
+    --gtest_filter='WorkspaceConcurrency.*:Workspace.SaveBeforeAPostedRestoreLandsGivesBackTheRestoredBytes:Workspace.OnlyTheNewestRestoreLands:Workspace.RestorePostedToAProcessorThatIsGoneDoesNothing'
