@@ -1,5 +1,7 @@
 #include "plugin/Params.h"
 
+#include "tests/support/StubProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,31 +13,13 @@ namespace reverb::params
 {
 namespace
 {
-// The smallest processor that can own a parameter state.
-struct ParameterHost final : juce::AudioProcessor
+// A processor that owns a parameter state, built from the product's layout unless told otherwise.
+struct ParameterHost final : testing_support::StubProcessor
 {
     explicit ParameterHost (juce::AudioProcessorValueTreeState::ParameterLayout parameters = layout())
         : state (*this, nullptr, "Reverb", std::move (parameters))
     {
     }
-
-    using juce::AudioProcessor::processBlock;
-    const juce::String getName() const override { return "host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::RangedAudioParameter& param (const char* id) { return *state.getParameter (id); }
 

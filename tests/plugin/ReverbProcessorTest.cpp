@@ -1,6 +1,7 @@
 #include "plugin/ReverbProcessor.h"
 
 #include "plugin/PluginFactory.h"
+#include "tests/support/Noise.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,7 @@ namespace reverb
 {
 namespace
 {
-struct Noise // xorshift32: the same input on every run
-{
-    float next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float> (state) / 4294967296.0f - 0.5f;
-    }
-
-    std::uint32_t state = 0x9e3779b9u;
-};
+using testing_support::Noise;
 
 juce::AudioBuffer<float> noise (int channels, int n, Noise& source)
 {

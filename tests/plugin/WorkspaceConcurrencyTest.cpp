@@ -14,6 +14,7 @@ namespace reverb
 namespace
 {
 using test::StateRig;
+using testing_support::pumpMessages;
 
 /** An audio thread playing the processor until told to stop. */
 struct AudioThread
@@ -83,7 +84,7 @@ TEST (WorkspaceConcurrency, SavesOnAnotherThreadWhileRegistersSwitchAndPresetsLo
         ws.refreshEnvelope(); // as the 10 Hz timer does
         EXPECT_FALSE (ws.presetModified()); // as the editor asks at every refresh
         EXPECT_EQ (ws.currentIdentity().kind, 3);
-        test::pumpMessages();
+        pumpMessages();
     }
     while (saves.load() < 10)
         std::this_thread::yield();
@@ -117,10 +118,10 @@ TEST (WorkspaceConcurrency, RestoresFromBothThreadsLeaveOneWholeState)
         rig.restore (i % 2 == 0 ? b : a);
         juce::MemoryBlock saved;
         rig.processor->getStateInformation (saved);
-        test::pumpMessages();
+        pumpMessages();
     }
     other.join();
-    test::pumpMessages();
+    pumpMessages();
 
     const bool isA = rig.get ("mix") == 11.0f;
     EXPECT_EQ (rig.save(), isA ? a : b); // one of them whole, registers and all

@@ -2,24 +2,12 @@
 
 #include "plugin/Paths.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/support/MessagePump.h"
 
 #include <memory>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // JUCE's own, not in its headers
-}
-
 namespace reverb::test
 {
-/** Delivers every message waiting for the message thread (posted restores, timers). */
-inline void pumpMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 /** A processor and its Workspace, with parameters set and read in their own units. */
 struct StateRig
 {

@@ -15,6 +15,7 @@ namespace reverb
 namespace
 {
 using test::StateRig;
+using testing_support::pumpMessages;
 
 juce::MemoryBlock blobOf (const juce::String& xml)
 {
@@ -295,7 +296,7 @@ TEST (Workspace, SaveBeforeAPostedRestoreLandsGivesBackTheRestoredBytes)
     const auto early = rig.save();
     EXPECT_EQ (early, blob);
 
-    test::pumpMessages();
+    pumpMessages();
     EXPECT_FLOAT_EQ (rig.get ("mix"), 55.0f);
     EXPECT_EQ (textOf (rig.save()), textOf (blob));
 }
@@ -314,7 +315,7 @@ TEST (Workspace, OnlyTheNewestRestoreLands)
     rig.restore (newer);
     EXPECT_FLOAT_EQ (rig.get ("mix"), 22.0f);
     EXPECT_EQ (rig.save(), newer); // the posted one is still counted as pending
-    test::pumpMessages();
+    pumpMessages();
     EXPECT_FLOAT_EQ (rig.get ("mix"), 22.0f);
     EXPECT_EQ (textOf (rig.save()), textOf (newer));
 
@@ -322,7 +323,7 @@ TEST (Workspace, OnlyTheNewestRestoreLands)
     StateRig other;
     std::thread ([&] { other.restore (newer); }).join();
     std::thread ([&] { other.restore (older); }).join();
-    test::pumpMessages();
+    pumpMessages();
     EXPECT_FLOAT_EQ (other.get ("mix"), 11.0f);
 }
 
@@ -333,7 +334,7 @@ TEST (Workspace, RestorePostedToAProcessorThatIsGoneDoesNothing)
     auto rig = std::make_unique<StateRig>();
     std::thread ([&] { rig->restore (blob); }).join();
     rig.reset();
-    test::pumpMessages(); // must not reach the deleted Workspace
+    pumpMessages(); // must not reach the deleted Workspace
     SUCCEED();
 }
 

@@ -2,7 +2,7 @@
 
 #include "plugin/Paths.h"
 #include "plugin/ReverbProcessor.h"
-#include "tests/standalone/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST_P (QuitSignal, SavesTheStateAndQuits)
     mix.setValueNotifyingHost (mix.convertTo0to1 (64.0f));
 
     std::raise (GetParam());
-    pumpMessages();
+    testing_support::pumpMessages();
     EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
 
     app.shutdown();
@@ -55,7 +55,7 @@ TEST_P (QuitSignal, SavesTheStateAndQuits)
     ASSERT_TRUE (state.fromBase64Encoding (saved.getValue ("filterState")));
     ReverbProcessor restored;
     restored.setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessages(); // a restore may land on the message thread
+    testing_support::pumpMessages(); // a restore may land on the message thread
     auto& restoredMix = *restored.parameters.getParameter ("mix");
     EXPECT_NEAR (restoredMix.convertFrom0to1 (restoredMix.getValue()), 64.0f, 0.01f);
 }

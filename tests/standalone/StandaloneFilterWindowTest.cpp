@@ -2,7 +2,7 @@
 
 #include "standalone/StandaloneFilterApp.h"
 #include "tests/standalone/FakeDevice.h"
-#include "tests/standalone/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ juce::JUCEApplicationBase* noApplication()
 const bool actsAsStandaloneApplication = (juce::JUCEApplicationBase::createInstance = &noApplication, true);
 
 using Window = juce::StandaloneFilterWindow;
+using testing_support::pumpMessages;
 using Holder = juce::StandalonePluginHolder;
 using Bar = Window::MainContentComponent::NotificationArea;
 

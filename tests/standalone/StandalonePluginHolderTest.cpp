@@ -2,13 +2,13 @@
 
 #include "plugin/ReverbProcessor.h"
 #include "tests/standalone/FakeDevice.h"
-#include "tests/standalone/MessagePump.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/Noise.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
 namespace reverb::testing
@@ -16,6 +16,7 @@ namespace reverb::testing
 namespace
 {
 using Holder = juce::StandalonePluginHolder;
+using testing_support::pumpMessages;
 
 // A holder on the given settings, detached from whatever real device it found: the tests start it on a
 // fake device and hand it the blocks themselves.
@@ -44,18 +45,7 @@ juce::RangedAudioParameter& mixOf (Holder& holder)
     return *reverbOf (holder).parameters.getParameter ("mix");
 }
 
-struct Noise // xorshift32: the same input on every run
-{
-    float next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float> (state) / 4294967296.0f - 0.5f;
-    }
-
-    std::uint32_t state = 0x9e3779b9u;
-};
+using testing_support::Noise;
 
 // The device's side of one callback: its input and output channels.
 struct DeviceBlock

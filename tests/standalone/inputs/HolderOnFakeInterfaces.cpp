@@ -1,6 +1,6 @@
 #include "tests/standalone/inputs/HolderOnFakeInterfaces.h"
 
-#include "tests/standalone/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 namespace testing_support
 {
@@ -14,7 +14,7 @@ void HolderOnFakeInterfaces::SetUp()
         std::make_unique<FakeAudioDeviceType> (std::map<juce::String, int>{ { "Quad", 4 }, { "Duo", 2 } }));
     devices.setCurrentAudioDeviceType (FakeAudioDeviceType::kName, true);
     useDevice ("Quad", kInputs12);
-    reverb::testing::pumpMessages(); // the unmute reaches the audio path asynchronously
+    pumpMessages(); // the unmute reaches the audio path asynchronously
 }
 
 void HolderOnFakeInterfaces::TearDown()

@@ -1,5 +1,7 @@
 #include "standalone/inputs/StandaloneInputs.h"
 
+#include "tests/support/StubProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,27 +11,6 @@ namespace vendrel::appkit::standalone_inputs_held
 namespace
 {
 using Clicks = StandaloneInputs::Clicks;
-
-struct QuietProcessor : juce::AudioProcessor
-{
-    using juce::AudioProcessor::processBlock;
-    const juce::String getName() const override { return "quiet"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 /** A settings file in a map, with the memory bound to it. */
 struct MapMemory
@@ -54,7 +35,7 @@ StandaloneInputs::Config twoSlots()
 
 TEST (StandaloneInputs, RecallStoresDefaultsForAnInterfaceSeenForTheFirstTime)
 {
-    QuietProcessor processor;
+    testing_support::StubProcessor processor;
     MapMemory map;
     std::vector<InputChoice> choices;
 
@@ -74,7 +55,7 @@ TEST (StandaloneInputs, RecallStoresDefaultsForAnInterfaceSeenForTheFirstTime)
 
 TEST (StandaloneInputs, RecallKeepsEachInterfaceAndSlotApart)
 {
-    QuietProcessor processor;
+    testing_support::StubProcessor processor;
     MapMemory map;
     map.stored = { { "inputOf ScarlettMic", "2" }, { "inputOf ScarlettKeys", "3/4" }, { "inputOf BuiltinMic", "1+2" } };
 
@@ -91,7 +72,7 @@ TEST (StandaloneInputs, RecallKeepsEachInterfaceAndSlotApart)
 
 TEST (StandaloneInputs, RecallReplacesAStoredTextThatDoesNotRead)
 {
-    QuietProcessor processor;
+    testing_support::StubProcessor processor;
     MapMemory map;
     map.stored = { { "inputOf Scarlett", "1 + 2" } };
     std::vector<InputChoice> choices;
@@ -103,7 +84,7 @@ TEST (StandaloneInputs, RecallReplacesAStoredTextThatDoesNotRead)
 
 TEST (StandaloneInputs, RecallAsksTheDefaultChooserWithTheInterfaceItSees)
 {
-    QuietProcessor processor;
+    testing_support::StubProcessor processor;
     MapMemory map;
     auto config = twoSlots();
     std::vector<std::tuple<int, std::uint64_t, int>> asked;
@@ -123,7 +104,7 @@ TEST (StandaloneInputs, RecallAsksTheDefaultChooserWithTheInterfaceItSees)
 
 TEST (StandaloneInputs, RecallWithoutStorageGivesDefaultsEveryTime)
 {
-    QuietProcessor processor;
+    testing_support::StubProcessor processor;
     const InputMemory nowhere;
     std::vector<InputChoice> choices;
     EXPECT_TRUE (StandaloneInputs::recall (twoSlots(), nowhere, "Scarlett", processor, 0xf, 4, choices));

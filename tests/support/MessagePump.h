@@ -8,13 +8,14 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
-namespace reverb::testing
+namespace testing_support
 {
-/** Delivers every message already posted (asynchronous value notifications, async calls). */
+/** Delivers every message already posted to the message thread (posted restores, asynchronous value
+    notifications, async calls). Header-only: only JUCE test binaries use it. */
 inline void pumpMessages()
 {
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
 }
-} // namespace reverb::testing
+} // namespace testing_support
