@@ -1,12 +1,13 @@
 #include "standalone/StandaloneFilterWindow.h"
 
 #include "standalone/StandaloneFilterApp.h"
-#include "tests/standalone/FakeDevice.h"
+#include "tests/standalone/FakeAudioDevice.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -145,9 +146,10 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
     juce::PropertySet settings;
     settings.setValue ("shouldMuteInput", false);
     auto holder = makeHolder (settings);
-    holder->deviceManager.addAudioDeviceType (std::make_unique<FakeDeviceType>());
-    holder->deviceManager.setCurrentAudioDeviceType ("Fake", true);
-    auto* device = dynamic_cast<FakeDevice*> (holder->deviceManager.getCurrentAudioDevice());
+    holder->deviceManager.addAudioDeviceType (
+        std::make_unique<testing_support::FakeAudioDeviceType> (std::map<juce::String, int>{ { "Fake", 2 } }));
+    holder->deviceManager.setCurrentAudioDeviceType (testing_support::FakeAudioDevice::kTypeName, true);
+    auto* device = dynamic_cast<testing_support::FakeAudioDevice*> (holder->deviceManager.getCurrentAudioDevice());
     ASSERT_NE (device, nullptr);
     ASSERT_TRUE (device->isPlaying());
 
@@ -181,7 +183,7 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 256; ++i)
                 input.setSample (c, i, (i % 64) < 32 ? 0.25f : -0.25f);
-        device->runBlock (input, output);
+        device->render (input, output);
         peak = output.getMagnitude (0, 0, 256);
     }
     EXPECT_GT (peak, 1.0e-3f);

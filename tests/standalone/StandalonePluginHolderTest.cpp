@@ -1,7 +1,7 @@
 #include "standalone/StandalonePluginHolder.h"
 
 #include "plugin/ReverbProcessor.h"
-#include "tests/standalone/FakeDevice.h"
+#include "tests/standalone/FakeAudioDevice.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Noise.h"
 #include "tests/support/RealtimeGuard.h"
@@ -16,6 +16,7 @@ namespace reverb::testing
 namespace
 {
 using Holder = juce::StandalonePluginHolder;
+using testing_support::FakeAudioDevice;
 using testing_support::pumpMessages;
 
 // A holder on the given settings, detached from whatever real device it found: the tests start it on a
@@ -149,7 +150,7 @@ TEST (StandalonePluginHolder, MutedInputReachesTheProcessorAsSilence)
     const auto holder = makeHolder (&settings);
     ASSERT_TRUE ((bool) holder->muteInputValue.getValue()); // muted until the user says otherwise
 
-    FakeDevice device (2, 2, 256);
+    FakeAudioDevice device ("Fake", 2, 2, 256);
     holder->audioDeviceAboutToStart (&device);
     DeviceBlock block (2, 2, 256);
     EXPECT_EQ (playNoise (*holder, block, 20), 0.0f);
@@ -169,7 +170,7 @@ TEST (StandalonePluginHolder, PickerFeedsTheProcessorAndHearsSilenceWhileMuted)
     for (const int inputs : { 1, 2, 4 })
     {
         SCOPED_TRACE (inputs);
-        FakeDevice device (inputs, 2, 256);
+        FakeAudioDevice device ("Fake", inputs, 2, 256);
         holder->audioDeviceAboutToStart (&device);
         EXPECT_EQ (picker.openedWith, &device);
 
@@ -211,7 +212,7 @@ TEST (StandalonePluginHolder, OversizeBlockNeverReadsPastItsBuffersAndSkipsThePi
             holder->inputPicker = &picker;
         setMuted (*holder, c.muted);
 
-        FakeDevice device (2, 2, 128);
+        FakeAudioDevice device ("Fake", 2, 2, 128);
         holder->audioDeviceAboutToStart (&device);
         DeviceBlock block (2, 2, 1024); // eight times what the device announced
         const float peak = playNoise (*holder, block, 8);
@@ -234,7 +235,7 @@ TEST (StandalonePluginHolder, PlaysDevicesWithOneOrFourInputs)
         const auto holder = makeHolder (&settings);
         setMuted (*holder, false);
 
-        FakeDevice device (inputs, 2, 256);
+        FakeAudioDevice device ("Fake", inputs, 2, 256);
         holder->audioDeviceAboutToStart (&device);
         DeviceBlock block (inputs, 2, 256);
         EXPECT_GT (playNoise (*holder, block, 20), 1.0e-3f);
@@ -249,7 +250,7 @@ TEST (StandalonePluginHolder, AudioCallbackAllocatesNothing)
     const auto holder = makeHolder (&settings);
     SinePicker picker;
     holder->inputPicker = &picker;
-    FakeDevice device (2, 2, 256);
+    FakeAudioDevice device ("Fake", 2, 2, 256);
     holder->audioDeviceAboutToStart (&device);
     DeviceBlock block (2, 2, 256), oversize (2, 2, 512);
     Noise noise;
@@ -356,7 +357,7 @@ TEST (StandalonePluginHolder, ANewProcessorKeepsThePickerRoutingWithoutARestart)
     const auto holder = makeHolder (&settings);
     SinePicker picker;
     holder->inputPicker = &picker;
-    FakeDevice device (2, 2, 256);
+    FakeAudioDevice device ("Fake", 2, 2, 256);
     holder->audioDeviceAboutToStart (&device);
 
     holder->deletePlugin();

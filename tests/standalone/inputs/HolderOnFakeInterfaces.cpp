@@ -12,7 +12,7 @@ void HolderOnFakeInterfaces::SetUp()
     auto& devices = holder->deviceManager;
     devices.addAudioDeviceType (
         std::make_unique<FakeAudioDeviceType> (std::map<juce::String, int>{ { "Quad", 4 }, { "Duo", 2 } }));
-    devices.setCurrentAudioDeviceType (FakeAudioDeviceType::kName, true);
+    devices.setCurrentAudioDeviceType (FakeAudioDevice::kTypeName, true);
     useDevice ("Quad", kInputs12);
     pumpMessages(); // the unmute reaches the audio path asynchronously
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "standalone/StandalonePluginHolder.h"
-#include "tests/standalone/inputs/FakeAudioDevice.h"
+#include "tests/standalone/FakeAudioDevice.h"
 
 #include <gtest/gtest.h>
 

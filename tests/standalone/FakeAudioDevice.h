@@ -7,22 +7,23 @@
 
 namespace testing_support
 {
-/** An audio interface that exists only in the test: fixed rate and block size, as many inputs as its
-    type says, and blocks that run only when the test renders one, on the test's own thread. */
+/** An audio interface that exists only in the test: fixed rate and block size, and blocks that run only when
+    the test runs one, on the test's own thread. It is made with every channel open, as a device the holder
+    is handed directly; a device manager's open() then keeps only the channels it asks for. */
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    static constexpr double kRate = 48000.0;
-    static constexpr int kBlock = 256;
+    static constexpr const char* kTypeName = "Fake";
 
-    FakeAudioDevice (const juce::String& deviceName, int inputs);
+    FakeAudioDevice (const juce::String& deviceName, int inputs, int outputs = 2, int blockSize = 256,
+                     double sampleRate = 48000.0);
     ~FakeAudioDevice() override;
 
     juce::StringArray getOutputChannelNames() override;
     juce::StringArray getInputChannelNames() override;
-    juce::Array<double> getAvailableSampleRates() override { return { kRate }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { kBlock }; }
-    int getDefaultBufferSize() override { return kBlock; }
+    juce::Array<double> getAvailableSampleRates() override { return { rate }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { block }; }
+    int getDefaultBufferSize() override { return block; }
     juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double,
                        int) override;
     void close() override;
@@ -31,8 +32,8 @@ public:
     void stop() override;
     bool isPlaying() override { return running != nullptr; }
     juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return kBlock; }
-    double getCurrentSampleRate() override { return kRate; }
+    int getCurrentBufferSizeSamples() override { return block; }
+    double getCurrentSampleRate() override { return rate; }
     int getCurrentBitDepth() override { return 32; }
     juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
     juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
@@ -41,21 +42,25 @@ public:
 
     /** Runs one block: open input channel i (0-based, device numbering) carries inputLevel (i) in every
         sample. False when the device is not running. */
-    bool render (const std::function<float (int channel)>& inputLevel, int numSamples = kBlock);
+    bool render (const std::function<float (int channel)>& inputLevel);
+
+    /** Runs one block of the given input through the running callback; the output is overwritten. */
+    void render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output);
+
+    int starts = 0; // calls of start() with a callback
 
 private:
-    int inputCount;
+    int inputCount, outputCount, block;
+    double rate;
     juce::BigInteger activeInputs, activeOutputs;
     bool opened = false;
     juce::AudioIODeviceCallback* running = nullptr;
 };
 
-/** A device type offering a fixed set of fake interfaces, by name and input count. */
+/** A device type offering a fixed set of fake interfaces, by name and input count, each with two outputs. */
 class FakeAudioDeviceType : public juce::AudioIODeviceType
 {
 public:
-    static constexpr const char* kName = "Fake";
-
     explicit FakeAudioDeviceType (std::map<juce::String, int> inputsPerDevice);
 
     void scanForDevices() override {}
