@@ -32,26 +32,76 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
 
 // Interposed for the whole binary: std::mutex, JUCE's CriticalSection and friends all land here.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
@@ -65,14 +115,22 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 
 namespace testing_support
 {
-RealtimeGuard::RealtimeGuard() noexcept
-    : allocationsAtStart (allocationCount), locksAtStart (lockCount)
+RealtimeGuard::RealtimeGuard() noexcept : allocationsAtStart (allocationCount), locksAtStart (lockCount)
 {
     ++guardDepth;
 }
 
-RealtimeGuard::~RealtimeGuard() { --guardDepth; }
+RealtimeGuard::~RealtimeGuard()
+{
+    --guardDepth;
+}
 
-int RealtimeGuard::allocations() const noexcept { return allocationCount - allocationsAtStart; }
-int RealtimeGuard::locks() const noexcept { return lockCount - locksAtStart; }
+int RealtimeGuard::allocations() const noexcept
+{
+    return allocationCount - allocationsAtStart;
+}
+int RealtimeGuard::locks() const noexcept
+{
+    return lockCount - locksAtStart;
+}
 } // namespace testing_support

@@ -20,7 +20,9 @@ TEST (RealtimeGuard, SeesAllocationsAndLocksOnItsThread)
 
     auto v = std::make_unique<std::vector<int>> (100);
     escaped = v.get();
-    { std::lock_guard<std::mutex> lock (mutex); }
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+    }
 
     EXPECT_GE (guard.allocations(), 2);
     EXPECT_EQ (guard.locks(), 1);

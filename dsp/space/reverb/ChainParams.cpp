@@ -18,14 +18,14 @@ int truncatedClamped (float value, int lo, int hi) noexcept
 
 ChainParams sanitised (const ChainParams& params) noexcept
 {
-    static constexpr ChainParams defaults {};
-    static constexpr float ChainParams::* kFields[] = {
-        &ChainParams::mode,     &ChainParams::variant,  &ChainParams::decay,      &ChainParams::predelay,
-        &ChainParams::tone,     &ChainParams::density,  &ChainParams::mod,        &ChainParams::lowcut,
-        &ChainParams::mix,      &ChainParams::lpf,      &ChainParams::lpfslope,   &ChainParams::cutslope,
-        &ChainParams::bass,     &ChainParams::cuton,    &ChainParams::lpfon,      &ChainParams::width,
-        &ChainParams::duck,     &ChainParams::monoon,   &ChainParams::monobass,   &ChainParams::deesson,
-        &ChainParams::deesslo,  &ChainParams::deesshi,  &ChainParams::deessthr,   &ChainParams::deessrange,
+    static constexpr ChainParams defaults{};
+    static constexpr float ChainParams::*kFields[] = {
+        &ChainParams::mode,    &ChainParams::variant, &ChainParams::decay,    &ChainParams::predelay,
+        &ChainParams::tone,    &ChainParams::density, &ChainParams::mod,      &ChainParams::lowcut,
+        &ChainParams::mix,     &ChainParams::lpf,     &ChainParams::lpfslope, &ChainParams::cutslope,
+        &ChainParams::bass,    &ChainParams::cuton,   &ChainParams::lpfon,    &ChainParams::width,
+        &ChainParams::duck,    &ChainParams::monoon,  &ChainParams::monobass, &ChainParams::deesson,
+        &ChainParams::deesslo, &ChainParams::deesshi, &ChainParams::deessthr, &ChainParams::deessrange,
         &ChainParams::duckon,
     };
     static_assert (sizeof (kFields) / sizeof (kFields[0]) * sizeof (float) == sizeof (ChainParams));
