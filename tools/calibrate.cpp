@@ -13,11 +13,8 @@
 // their column where they would exceed it (both reported); it refuses to write tables in which a column
 // falls as the decay rises.
 #include "dsp/space/engines/DecayTablesData.h"
-#include "dsp/space/engines/Knobs.h"
-#include "dsp/space/engines/PrepareEngine.h"
-#include "dsp/space/engines/Tank.h"
-#include "dsp/space/reverb/ChainParams.h"
-#include "dsp/space/reverb/MidBandDecay.h"
+#include "dsp/space/reverb/Chain.h"
+#include "dsp/space/reverb/RenderPick.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,7 +37,6 @@ using engines::table::kTLow;
 using engines::table::kTone;
 
 constexpr double kSampleRate = 48000.0;
-constexpr int kBlock = 256;
 constexpr double kShortest = 0.005;             // the tables' floor: a loop this lossy no longer sets the decay
 constexpr double kLongest = 0.97;               // the engine's clamp
 constexpr double kHighest = 0.9679798644182176; // the tables' ceiling: the longest decay the fixed rows reach
@@ -104,49 +100,30 @@ bool isPlate (int engine)
 // ---------------------------------------------------------------------------------------------------------
 // Measurement
 
-// The knobs the chain hands every engine for a default record with pre-delay 0; the tone is the knob tone.
-engines::Knobs knobsAt (double knobTone)
+// A default record for the engine with pre-delay 0, at a decay setting.
+reverb::ChainParams recordAt (int engine, double decay)
 {
-    vendrel::space::reverb::ChainParams p;
+    reverb::ChainParams p;
+    p.mode = isPlate (engine) ? 0.0f : static_cast<float> (engine - 3);
+    p.variant = static_cast<float> (std::min (engine, 3));
+    p.decay = static_cast<float> (decay);
     p.predelay = 0.0f;
-    engines::Knobs k;
-    k.predelay = p.predelay;
-    k.lowCut = vendrel::space::reverb::isOn (p.cuton) ? p.lowcut : 20.0;
-    k.tone = knobTone;
-    k.density = p.density / 100.0;
-    k.mod = p.mod / 100.0;
-    k.cutSlope = 6 << vendrel::space::reverb::slopeIndex (p.cutslope);
-    k.lowPass = vendrel::space::reverb::isOn (p.lpfon) ? std::min (19999.0f, p.lpf) : 20000.0;
-    k.lowPassSlope = 6 << vendrel::space::reverb::slopeIndex (p.lpfslope);
-    k.bass = p.bass;
-    return k;
+    return p;
 }
 
-// Render length of the pick atlas for a decay setting (pre-delay 0, bass 1).
-int renderLength (int engine, double decay)
+// Render length of the pick atlas for a decay setting.
+std::int64_t renderLength (int engine, double decay)
 {
-    const double d = std::clamp (decay, isPlate (engine) ? 0.6 : 0.25, 10.0);
-    return static_cast<int> (kSampleRate * std::min (12.0, d * 1.6 + 0.4));
+    return reverb::renderLength (recordAt (engine, decay), kSampleRate);
 }
 
-// Mid-band decay time of the engine's impulse response with the given loop coefficient.
-double decayOf (int engine, double coefficient, double knobTone, int length)
+// Mid-band decay time of the engine's impulse response with the given loop coefficient, set up as the chain
+// sets it for a default record but at the knob tone.
+double decayOf (int engine, double coefficient, double knobTone, std::int64_t length)
 {
-    engines::Tank tank;
-    engines::prepareEngine (tank, engine, kSampleRate);
-    tank.setKnobs (knobsAt (knobTone), coefficient);
-
-    vendrel::space::reverb::MidBandDecay band (kSampleRate, static_cast<size_t> (length));
-    std::vector<float> in (kBlock, 0.0f), outL (kBlock), outR (kBlock);
-    for (int o = 0; o < length; o += kBlock)
-    {
-        const int n = std::min (kBlock, length - o);
-        in[0] = o == 0 ? 1.0f : 0.0f;
-        tank.run (in.data(), in.data(), outL.data(), outR.data(), n);
-        for (int i = 0; i < n; ++i)
-            band.push (outL[static_cast<size_t> (i)]);
-    }
-    return band.t60();
+    auto knobs = reverb::Chain::knobsOf (engine, recordAt (engine, kT[kTwoSecondRow]));
+    knobs.tone = knobTone;
+    return reverb::engineMidT60 (engine, knobs, coefficient, length, kSampleRate);
 }
 
 // Searches the coefficient whose decay is target seconds, in x = ln(-ln g): for a loop whose only loss is g
@@ -155,7 +132,7 @@ double decayOf (int engine, double coefficient, double knobTone, int length)
 // the target (Illinois false position keeps the bracket). Returns the clamp when the target lies beyond it.
 double solve (int engine, double knobTone, double target, double guess)
 {
-    const int length = renderLength (engine, target);
+    const auto length = renderLength (engine, target);
     const auto h = [&] (double x)
     {
         const double t = decayOf (engine, std::exp (-std::exp (x)), knobTone, length);

@@ -34,6 +34,18 @@ int dbPerOctave (float slopeField) noexcept
     return kDbPerOctave[slopeIndex (slopeField)];
 }
 
+// The low cut as the engines get it: switched off, it stays in at 20 Hz.
+float lowCutOf (const ChainParams& p) noexcept
+{
+    return isOn (p.cuton) ? p.lowcut : 20.0f;
+}
+
+// The low-pass as the engines get it: 20000 Hz and above is off in the engines, so a switched-on one stays below.
+float lowPassOf (const ChainParams& p) noexcept
+{
+    return isOn (p.lpfon) ? std::min (19999.0f, p.lpf) : 20000.0f;
+}
+
 // The dry/wet law: equal level at 50 %, the dry side falls above it and the wet side below it.
 void gainTargets (const ChainParams& p, float* targets) noexcept
 {
@@ -137,30 +149,16 @@ void Chain::restart (const ChainParams& p) noexcept
 
 void Chain::applyKnobs (const ChainParams& p, bool force) noexcept
 {
-    const float lowCut = isOn (p.cuton) ? p.lowcut : 20.0f;
-    const float lowPass = isOn (p.lpfon) ? std::min (19999.0f, p.lpf) : 20000.0f; // 20000 is off in the engines
-    const float inputs[] = { p.decay, p.predelay, p.tone,     p.density,  p.mod,
-                             lowCut,  lowPass,    p.lpfslope, p.cutslope, p.bass };
+    const float inputs[] = { p.decay,      p.predelay,    p.tone,     p.density,  p.mod,
+                             lowCutOf (p), lowPassOf (p), p.lpfslope, p.cutslope, p.bass };
     static_assert (std::size (inputs) == std::size (decltype (knobCache){}));
 
     if (! force && std::equal (std::begin (inputs), std::end (inputs), std::begin (knobCache)))
         return;
     std::copy (std::begin (inputs), std::end (inputs), std::begin (knobCache));
 
-    engines::Knobs knobs;
-    knobs.predelay = p.predelay;
-    knobs.lowCut = lowCut;
-    knobs.density = p.density / 100.0;
-    knobs.mod = p.mod / 100.0;
-    knobs.cutSlope = dbPerOctave (p.cutslope);
-    knobs.lowPass = std::min (20000.0, static_cast<double> (lowPass));
-    knobs.lowPassSlope = dbPerOctave (p.lpfslope);
-    knobs.bass = p.bass;
     for (int i = 0; i < kEngineCount; ++i)
-    {
-        knobs.tone = knobTone (i, p.tone);
-        engines[static_cast<size_t> (i)].setKnobs (knobs, coeffOf (i, p));
-    }
+        engines[static_cast<size_t> (i)].setKnobs (knobsOf (i, p), coeffOf (i, p));
 }
 
 void Chain::applyDeEsser (const ChainParams& p) noexcept
@@ -197,6 +195,21 @@ void Chain::applyDeEsser (const ChainParams& p) noexcept
 double Chain::coeffOf (int engine, const ChainParams& p) noexcept
 {
     return loopCoefficient (engine, p);
+}
+
+engines::Knobs Chain::knobsOf (int engine, const ChainParams& p) noexcept
+{
+    engines::Knobs knobs;
+    knobs.predelay = p.predelay;
+    knobs.lowCut = lowCutOf (p);
+    knobs.tone = knobTone (engine, p.tone);
+    knobs.density = p.density / 100.0;
+    knobs.mod = p.mod / 100.0;
+    knobs.cutSlope = dbPerOctave (p.cutslope);
+    knobs.lowPass = lowPassOf (p);
+    knobs.lowPassSlope = dbPerOctave (p.lpfslope);
+    knobs.bass = p.bass;
+    return knobs;
 }
 
 void Chain::process (float* leftInOut, float* rightOut, const float* rightIn, int n, const ChainParams& p,

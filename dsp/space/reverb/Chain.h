@@ -62,6 +62,10 @@ public:
     /** Per-pass loop gain of an engine for p's decay and tone, from the decay calibration. Reads no chain. */
     static double coeffOf (int engine, const ChainParams& p) noexcept;
 
+    /** The knobs the chain hands engine 0..6 for p: its knob tone, the effective low cut and low-pass, the
+        slopes in dB per octave. Reads no chain. */
+    static engines::Knobs knobsOf (int engine, const ChainParams& p) noexcept;
+
     std::uint8_t solo = 0;         // 1: only the active engine runs (for measuring one engine alone)
     std::uint8_t duckEnabled = 0;  // ducking switch; no ducking stage exists, so it changes nothing
     float gainSmoothing = 0.0f;    // per-sample one-pole coefficient of the gain and width smoothing (8 ms)

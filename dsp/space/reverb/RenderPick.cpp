@@ -1,5 +1,7 @@
 #include "dsp/space/reverb/RenderPick.h"
 
+#include "dsp/space/engines/PrepareEngine.h"
+#include "dsp/space/engines/Tank.h"
 #include "dsp/space/reverb/Chain.h"
 #include "dsp/space/reverb/MidBandDecay.h"
 #include "dsp/space/reverb/Readout.h"
@@ -38,13 +40,8 @@ bool renderPick (const ChainParams& p, double sampleRate, PickPicture& out, cons
     chain->solo = 1;
     chain->prepare (sampleRate, settings);
 
-    // The decay floors of the calibration: plates are not calibrated below 0.6 s, the other engines 0.25 s.
-    const bool plate = std::trunc (settings.mode) <= 0.0f;
-    const double decay = std::clamp (static_cast<double> (settings.decay), plate ? 0.6 : 0.25, 10.0);
     const auto window = std::max (1L, std::lround (kWindowSeconds * sampleRate));
-    const double seconds =
-        0.001 * settings.predelay + decay * std::max (1.0, static_cast<double> (settings.bass)) * 1.6 + 0.4;
-    const auto length = static_cast<std::int64_t> (sampleRate * std::clamp (seconds, 0.0, kLongestRenderSeconds));
+    const auto length = renderLength (settings, sampleRate);
     const double dryGain = dryGainOf (settings.mix);
 
     PickPicture picture;
@@ -101,5 +98,34 @@ bool renderPick (const ChainParams& p, double sampleRate, PickPicture& out, cons
     picture.valid = true;
     out = std::move (picture);
     return true;
+}
+
+std::int64_t renderLength (const ChainParams& p, double sampleRate) noexcept
+{
+    // The decay floors of the calibration: plates are not calibrated below 0.6 s, the other engines 0.25 s.
+    const bool plate = std::trunc (p.mode) <= 0.0f;
+    const double decay = std::clamp (static_cast<double> (p.decay), plate ? 0.6 : 0.25, 10.0);
+    const double seconds = 0.001 * p.predelay + decay * std::max (1.0, static_cast<double> (p.bass)) * 1.6 + 0.4;
+    return static_cast<std::int64_t> (sampleRate * std::clamp (seconds, 0.0, kLongestRenderSeconds));
+}
+
+double engineMidT60 (int engine, const engines::Knobs& knobs, double loopCoefficient, std::int64_t length,
+                     double sampleRate)
+{
+    engines::Tank tank;
+    engines::prepareEngine (tank, engine, sampleRate);
+    tank.setKnobs (knobs, loopCoefficient);
+
+    MidBandDecay band (sampleRate, static_cast<std::size_t> (std::max<std::int64_t> (0, length)));
+    std::vector<float> in (Chain::kBlock, 0.0f), outL (Chain::kBlock), outR (Chain::kBlock);
+    for (std::int64_t start = 0; start < length; start += Chain::kBlock)
+    {
+        const int n = static_cast<int> (std::min<std::int64_t> (Chain::kBlock, length - start));
+        in[0] = start == 0 ? 1.0f : 0.0f;
+        tank.run (in.data(), in.data(), outL.data(), outR.data(), n);
+        for (int k = 0; k < n; ++k)
+            band.push (outL[static_cast<std::size_t> (k)]);
+    }
+    return band.t60();
 }
 } // namespace vendrel::space::reverb

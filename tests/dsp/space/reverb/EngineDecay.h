@@ -1,53 +1,20 @@
 #pragma once
 
-#include "dsp/space/engines/PrepareEngine.h"
-#include "dsp/space/engines/Tank.h"
+#include "dsp/space/reverb/Chain.h"
 #include "dsp/space/reverb/ChainParams.h"
-#include "dsp/space/reverb/KnobTone.h"
-#include "dsp/space/reverb/LoopCoefficient.h"
-#include "dsp/space/reverb/MidBandDecay.h"
+#include "dsp/space/reverb/RenderPick.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace vendrel::space::reverb::fixture
 {
-/** Renders a unit impulse through the record's active engine, set up as the chain sets it (its knob tone, its
-    loop coefficient, the record's other knobs), and measures the mid-band decay of the left output as the
-    pick atlas does, over the atlas's render length. */
+/** The mid-band decay of the record's active engine alone, set up as the chain sets it (its knobs and loop
+    coefficient) and measured as the decay tables are, over the pick atlas's render length. */
 inline double measuredMidT60 (const ChainParams& p, double sampleRate = 48000.0)
 {
     const int engine = activeEngine (p);
-    engines::Tank tank;
-    engines::prepareEngine (tank, engine, sampleRate);
-
-    engines::Knobs k;
-    k.predelay = p.predelay;
-    k.lowCut = isOn (p.cuton) ? p.lowcut : 20.0;
-    k.tone = knobTone (engine, p.tone);
-    k.density = p.density / 100.0;
-    k.mod = p.mod / 100.0;
-    k.cutSlope = 6 << slopeIndex (p.cutslope);
-    k.lowPass = isOn (p.lpfon) ? std::min (19999.0f, p.lpf) : 20000.0;
-    k.lowPassSlope = 6 << slopeIndex (p.lpfslope);
-    k.bass = p.bass;
-    tank.setKnobs (k, loopCoefficient (engine, p));
-
-    const double d = std::clamp (static_cast<double> (p.decay), engine < 4 ? 0.6 : 0.25, 10.0);
-    const int length =
-        static_cast<int> (sampleRate * std::min (12.0, 0.001 * p.predelay + d * std::max (1.0f, p.bass) * 1.6 + 0.4));
-    MidBandDecay band (sampleRate, static_cast<size_t> (length));
-    constexpr int kBlock = 256;
-    std::vector<float> in (kBlock, 0.0f), outL (kBlock), outR (kBlock);
-    for (int o = 0; o < length; o += kBlock)
-    {
-        const int n = std::min (kBlock, length - o);
-        in[0] = o == 0 ? 1.0f : 0.0f;
-        tank.run (in.data(), in.data(), outL.data(), outR.data(), n);
-        for (int i = 0; i < n; ++i)
-            band.push (outL[static_cast<size_t> (i)]);
-    }
-    return band.t60();
+    return engineMidT60 (engine, Chain::knobsOf (engine, p), Chain::coeffOf (engine, p), renderLength (p, sampleRate),
+                         sampleRate);
 }
 
 /** A default record for engine 0..6 (a plate engine in PLATE, else its mode) at a decay and mode tone. */
@@ -62,6 +29,7 @@ inline ChainParams recordFor (int engine, double decay, double tone)
     p.mix = 100.0f;
     return p;
 }
+
 struct DecayCase
 {
     int engine;
@@ -109,5 +77,4 @@ inline constexpr DecayCase kDecayCases[] = {
     { 6, 6.0, 2000.0, false },
     { 6, 2.0, 20000.0, true },
 };
-
 } // namespace vendrel::space::reverb::fixture
