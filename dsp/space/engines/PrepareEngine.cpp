@@ -2,12 +2,21 @@
 
 #include "dsp/space/engines/TapTables.h"
 
-#include <iterator>
+#include <cstddef>
 
 namespace vendrel::space::engines
 {
 namespace
 {
+// Both sides of a replacement tap table hold the same number of taps; the shape keeps one count for both.
+template <std::size_t N>
+void useTaps (Shape& s, const TapRecord (&left)[N], const TapRecord (&right)[N])
+{
+    s.tapsL = left;
+    s.tapsR = right;
+    s.tapCount = static_cast<std::int32_t> (N);
+}
+
 Shape shapeOf (int engine)
 {
     Shape s; // Dattorro's plate
@@ -32,9 +41,7 @@ Shape shapeOf (int engine)
             s.decayDiffusion1Scale = 0.6;
             s.fixedDecayDiffusion2 = 0.3;
             s.dampingFloorHz = 2000.0;
-            s.tapsL = kHallTapsL;
-            s.tapsR = kHallTapsR;
-            s.tapCount = static_cast<std::int32_t> (std::size (kHallTapsL));
+            useTaps (s, kHallTapsL, kHallTapsR);
             break;
         case 5: // ambience
             s.motion = 1;
@@ -62,9 +69,7 @@ Shape shapeOf (int engine)
             s.decayDiffusion1Scale = 0.5;
             s.fixedDecayDiffusion2 = 0.25;
             s.dampingFloorHz = 2000.0;
-            s.tapsL = kRoomTapsL;
-            s.tapsR = kRoomTapsR;
-            s.tapCount = static_cast<std::int32_t> (std::size (kRoomTapsL));
+            useTaps (s, kRoomTapsL, kRoomTapsR);
             break;
         default:
             break;
