@@ -45,22 +45,23 @@ constexpr double kHighest = 0.9679798644182176; // the tables' ceiling: the long
 // Values fixed by design. The 2 s rows anchor the tables; the low tables and a few corner entries are given
 // whole; engines 0/1 and 2/3 share their tables.
 
-constexpr double kGiven2s[7][8] = {
-    { 0.5562899353633372, 0.5349609311585127, 0.5217758540540408, 0.5130252219853685, 0.5092655838028431,
-      0.5073971533713951, 0.5064020835996905, 0.5057341789644864 },
-    { 0.5562899353633372, 0.5349609311585127, 0.5217758540540408, 0.5130252219853685, 0.5092655838028431,
-      0.5073971533713951, 0.5064020835996905, 0.5057341789644864 },
-    { 0.5542790891657196, 0.5336969049560286, 0.5235734217133071, 0.5151909079416819, 0.5113686896486582,
-      0.5101568902295675, 0.5096555591237769, 0.5092745566863336 },
-    { 0.5542790891657196, 0.5336969049560286, 0.5235734217133071, 0.5151909079416819, 0.5113686896486582,
-      0.5101568902295675, 0.5096555591237769, 0.5092745566863336 },
-    { 0.5226616387063097, 0.5233265523803502, 0.5251018028678583, 0.5247820000972989, 0.5256558209049137,
-      0.5146396507918541, 0.5103368080472491, 0.5069929134664506 },
-    { 0.7657780056248942, 0.767749049031644, 0.7690581697255163, 0.7535240377380149, 0.7399225268100088,
-      0.7326427574119737, 0.7288787478246707, 0.7276133411785723 },
-    { 0.59750929145334, 0.5948620607497027, 0.5821787748988924, 0.5746712323045595, 0.5704443139587202,
-      0.5683955055617195, 0.5674687677489042, 0.5672653823897859 },
+constexpr double kGiven2sPlate[8] = { 0.5562899353633372, 0.5349609311585127, 0.5217758540540408, 0.5130252219853685,
+                                      0.5092655838028431, 0.5073971533713951, 0.5064020835996905, 0.5057341789644864 };
+constexpr double kGiven2sMovingPlate[8] = { 0.5542790891657196, 0.5336969049560286, 0.5235734217133071,
+                                            0.5151909079416819, 0.5113686896486582, 0.5101568902295675,
+                                            0.5096555591237769, 0.5092745566863336 };
+constexpr double kGiven2sHall[8] = { 0.5226616387063097, 0.5233265523803502, 0.5251018028678583, 0.5247820000972989,
+                                     0.5256558209049137, 0.5146396507918541, 0.5103368080472491, 0.5069929134664506 };
+constexpr double kGiven2sAmbience[8] = {
+    0.7657780056248942, 0.767749049031644,  0.7690581697255163, 0.7535240377380149,
+    0.7399225268100088, 0.7326427574119737, 0.7288787478246707, 0.7276133411785723
 };
+constexpr double kGiven2sRoom[8] = { 0.59750929145334,   0.5948620607497027, 0.5821787748988924, 0.5746712323045595,
+                                     0.5704443139587202, 0.5683955055617195, 0.5674687677489042, 0.5672653823897859 };
+
+// The 2 s row of each engine.
+constexpr const double* kGiven2s[7] = { kGiven2sPlate, kGiven2sPlate,    kGiven2sMovingPlate, kGiven2sMovingPlate,
+                                        kGiven2sHall,  kGiven2sAmbience, kGiven2sRoom };
 
 // First rows of the low tables (0.2899 s); their three shorter rows hold 0.005.
 constexpr double kGivenLow[3][8] = {
@@ -321,37 +322,35 @@ int main (int argc, char** argv)
 
     // Assemble: measured values, then every fixed value over them.
     double decay[7][11][8]{};
+    bool fixed[7][11][8]{};
     double low[3][4][8]{};
+    const auto fix = [&] (int e, int k, int j, double g)
+    {
+        decay[e][k][j] = g;
+        fixed[e][k][j] = true;
+    };
     for (int e = 0; e < 7; ++e)
         for (int k = 0; k < 11; ++k)
             for (int j = 0; j < 8; ++j)
             {
-                double g = value (measured[kMeasuredOn[e]][k][j]);
+                const double g = value (measured[kMeasuredOn[e]][k][j]);
                 if (g > kHighest && e == kMeasuredOn[e])
                     std::printf ("capped: engine %d, %g Hz, %.4f s: measured %.6f\n", e, kTone[j], kT[k], g);
-                g = std::min (g, kHighest);
+                decay[e][k][j] = std::min (g, kHighest);
                 if (k == kTwoSecondRow)
-                    g = kGiven2s[e][j];
+                    fix (e, k, j, kGiven2s[e][j]);
                 if (isPlate (e) && k < 2)
-                    g = kShortest;
-                decay[e][k][j] = g;
+                    fix (e, k, j, kShortest);
             }
     for (const auto& c : kGivenCorners)
-        decay[c.engine][c.row][c.column] = c.value;
+        fix (c.engine, c.row, c.column, c.value);
 
     // Where a fixed value lies below what the engine measures a row beneath it (the engine cannot ring that
     // long at that tone, or a fixed row sits low), the rows beneath are held at the fixed value.
-    const auto isFixed = [] (int e, int k, int j)
-    {
-        for (const auto& c : kGivenCorners)
-            if (c.engine == e && c.row == k && c.column == j)
-                return true;
-        return k == kTwoSecondRow || (isPlate (e) && k < 2);
-    };
     for (int e = 0; e < 7; ++e)
         for (int j = 0; j < 8; ++j)
             for (int k = 9; k >= 0; --k)
-                if (! isFixed (e, k, j) && decay[e][k][j] > decay[e][k + 1][j])
+                if (! fixed[e][k][j] && decay[e][k][j] > decay[e][k + 1][j])
                 {
                     std::printf ("held: engine %d, %g Hz, %.4f s: measured %.6f, held at %.6f of %.4f s\n", e, kTone[j],
                                  kT[k], decay[e][k][j], decay[e][k + 1][j], kT[k + 1]);
