@@ -364,11 +364,19 @@ private:
     }
 
     //==============================================================================
-    bool add (Table& table, const Key& key, Value value, std::size_t reportOffset)
+    // Every key and every table of an array counts towards the document's entries.
+    bool countEntry (std::size_t reportOffset)
     {
         if (counted == kMaxEntries)
             return fail (ErrorCode::EntryLimit, reportOffset);
         ++counted;
+        return true;
+    }
+
+    bool add (Table& table, const Key& key, Value value, std::size_t reportOffset)
+    {
+        if (! countEntry (reportOffset))
+            return false;
         if (! table.insert (key.text, std::move (value), key.position))
             return fail (ErrorCode::DuplicateKey, reportOffset);
         return true;
@@ -458,12 +466,8 @@ private:
                 fail (ErrorCode::ArrayLimit, reportOffset);
                 return nullptr;
             }
-            if (counted == kMaxEntries)
-            {
-                fail (ErrorCode::EntryLimit, reportOffset);
+            if (! countEntry (reportOffset))
                 return nullptr;
-            }
-            ++counted;
             Table element;
             element.origin = Table::Origin::Header;
             element.position = headerPosition;
@@ -562,9 +566,8 @@ private:
                     return false;
                 if (! values.empty())
                     return fail (ErrorCode::MixedArray, start);
-                if (counted == kMaxEntries)
-                    return fail (ErrorCode::EntryLimit, start);
-                ++counted;
+                if (! countEntry (start))
+                    return false;
                 tables.push_back (std::move (table));
             }
             else
@@ -804,6 +807,34 @@ private:
         return out.size() <= limit || fail (code, unit);
     }
 
+    enum class QuoteRun
+    {
+        content, // every mark of the run was content; the string goes on
+        closed,  // the run ended the string
+        failed,
+    };
+
+    // At a run of the quotation marks that close a multi-line string: up to two marks right before the closing
+    // three are content ("""" is one, """"" two).
+    QuoteRun quoteRun (char mark, std::string& out, std::uint64_t limit, ErrorCode limitCode)
+    {
+        std::size_t run = 0;
+        while (cursor + run < end && text[cursor + run] == mark)
+            ++run;
+        const auto content = run < 3 ? run : std::min<std::size_t> (run - 3, 2);
+        for (std::size_t i = 0; i < content; ++i)
+        {
+            out.push_back (mark);
+            if (! grew (out, limit, limitCode, cursor + i))
+                return QuoteRun::failed;
+        }
+        cursor += content;
+        if (run < 3)
+            return QuoteRun::content;
+        cursor += 3;
+        return QuoteRun::closed;
+    }
+
     // A basic string: single-line always for keys, multi-line for values that open with three quotation marks.
     bool string (std::string& out, bool isKey)
     {
@@ -843,24 +874,10 @@ private:
                     ++cursor;
                     return true;
                 }
-                std::size_t run = 0;
-                while (cursor + run < end && text[cursor + run] == '"')
-                    ++run;
-                // Up to two marks right before the closing three are content ("""" is one, """"" two).
-                const auto content = run < 3 ? run : std::min<std::size_t> (run - 3, 2);
-                for (std::size_t i = 0; i < content; ++i)
-                {
-                    out.push_back ('"');
-                    if (! grew (out, limit, limitCode, cursor + i))
-                        return false;
-                }
-                cursor += content;
-                if (run >= 3)
-                {
-                    cursor += 3;
-                    return true;
-                }
-                continue;
+                const auto run = quoteRun ('"', out, limit, limitCode);
+                if (run == QuoteRun::content)
+                    continue;
+                return run == QuoteRun::closed;
             }
             else if (c == '\\')
             {
@@ -963,23 +980,10 @@ private:
             const char c = peek();
             if (c == '\'')
             {
-                std::size_t run = 0;
-                while (cursor + run < end && text[cursor + run] == '\'')
-                    ++run;
-                const auto content = run < 3 ? run : std::min<std::size_t> (run - 3, 2);
-                for (std::size_t i = 0; i < content; ++i)
-                {
-                    out.push_back ('\'');
-                    if (! grew (out, stringLimit, ErrorCode::StringLimit, cursor + i))
-                        return false;
-                }
-                cursor += content;
-                if (run >= 3)
-                {
-                    cursor += 3;
-                    return true;
-                }
-                continue;
+                const auto run = quoteRun ('\'', out, stringLimit, ErrorCode::StringLimit);
+                if (run == QuoteRun::content)
+                    continue;
+                return run == QuoteRun::closed;
             }
 
             const auto unit = cursor;
