@@ -65,6 +65,23 @@ std::string_view escapeOf (char byte, char (&buffer)[6]) noexcept
     return { buffer, 1 };
 }
 
+// Hands put the pieces of key as written: bare when it can be, otherwise quoted with every byte escaped. The one
+// place that decides how a key is written; `keyText`, the writer and its measuring form share it.
+template <typename Put>
+void writeKey (std::string_view key, Put&& put)
+{
+    if (isBareKey (key))
+    {
+        put (key);
+        return;
+    }
+    char buffer[6];
+    put ("\"");
+    for (const char c : key)
+        put (escapeOf (c, buffer));
+    put ("\"");
+}
+
 bool isSection (const Value& value) noexcept
 {
     if (const auto* table = std::get_if<Table> (&value.data))
@@ -103,15 +120,7 @@ constexpr std::int64_t kMaxMantissa = 9007199254740992; // 2^53: every such mant
 
 void keyText (std::string& out, std::string_view key)
 {
-    if (isBareKey (key))
-    {
-        out.append (key);
-        return;
-    }
-    out.push_back ('"');
-    for (const char c : key)
-        escaped (out, c);
-    out.push_back ('"');
+    writeKey (key, [&out] (std::string_view piece) { out.append (piece); });
 }
 
 void escaped (std::string& out, char byte)
@@ -154,15 +163,7 @@ void Writer<Path>::putEscaped (char byte)
 template <typename Path>
 void Writer<Path>::putKey (std::string_view key)
 {
-    if (isBareKey (key))
-    {
-        put (key);
-        return;
-    }
-    put ("\"");
-    for (const char c : key)
-        putEscaped (c);
-    put ("\"");
+    writeKey (key, [this] (std::string_view piece) { put (piece); });
 }
 
 template <typename Path>
@@ -180,17 +181,7 @@ Path Writer<Path>::childPath (const Path& parent, std::uint64_t parentDepth, std
     if constexpr (std::is_same_v<Path, CountText>)
     {
         std::uint64_t keyLength = 0;
-        if (isBareKey (key))
-        {
-            keyLength = key.size();
-        }
-        else
-        {
-            char buffer[6];
-            keyLength = 2;
-            for (const char c : key)
-                keyLength += escapeOf (c, buffer).size();
-        }
+        writeKey (key, [&keyLength] (std::string_view piece) { keyLength += piece.size(); });
         return CountText{ parent.length + (parentDepth > 0 ? 1 : 0) + keyLength };
     }
     else
@@ -220,9 +211,11 @@ bool Writer<Path>::fits() noexcept
 }
 
 template <typename Path>
-bool Writer<Path>::keyFits (const std::string& key) noexcept
+bool Writer<Path>::entryFits (const std::string& key, std::uint64_t depth) noexcept
 {
-    if (key.size() > kMaxKeyBytes || ! isWellFormedUtf8 (key))
+    if (! count())
+        return false;
+    if (depth == kMaxPathParts || key.size() > kMaxKeyBytes || ! isWellFormedUtf8 (key))
         failed = true;
     return ! failed;
 }
@@ -240,13 +233,8 @@ void Writer<Path>::table (const Table& table, const Path& path, std::uint64_t de
 
     for (const auto& entry : table.entries)
     {
-        if (! count())
+        if (! entryFits (entry.key, depth))
             return;
-        if (depth == kMaxPathParts || ! keyFits (entry.key))
-        {
-            failed = true;
-            return;
-        }
         if (isSection (entry.value))
             continue;
 
@@ -393,13 +381,8 @@ void Writer<Path>::inlineTable (const Table& table, std::uint64_t depth)
     bool first = true;
     for (const auto& entry : table.entries)
     {
-        if (! count())
+        if (! entryFits (entry.key, depth))
             return;
-        if (depth == kMaxPathParts || ! keyFits (entry.key))
-        {
-            failed = true;
-            return;
-        }
         if (! first)
             put (", ");
         first = false;

@@ -48,7 +48,7 @@ private:
 
     bool count() noexcept;
     bool fits() noexcept;
-    bool keyFits (const std::string& key) noexcept;
+    bool entryFits (const std::string& key, std::uint64_t depth) noexcept;
     Path childPath (const Path& parent, std::uint64_t parentDepth, std::string_view key) const;
     std::uint64_t length() const noexcept;
     void put (std::string_view piece);
