@@ -48,7 +48,6 @@ bool isContinuationByte (char c) noexcept
     return (static_cast<unsigned char> (c) & 0xC0) == 0x80;
 }
 
-constexpr std::uint64_t kMaxDecimalMantissa = 9007199254740992; // 2^53
 constexpr std::uint64_t kMaxNegativeInteger = 9223372036854775808u;
 constexpr std::uint64_t kMaxPositiveInteger = 9223372036854775807u;
 constexpr std::size_t kMaxFractionDigits = 9;
@@ -775,7 +774,9 @@ private:
             return fail (ErrorCode::InvalidNumber, start);
 
         const bool isDecimal = fractionDigits > 0;
-        const auto limit = isDecimal ? kMaxDecimalMantissa : negative ? kMaxNegativeInteger : kMaxPositiveInteger;
+        const auto limit = isDecimal  ? static_cast<std::uint64_t> (kMaxDecimalMantissa)
+                           : negative ? kMaxNegativeInteger
+                                      : kMaxPositiveInteger;
         std::uint64_t magnitude = 0;
         for (const char c : word)
         {

@@ -11,15 +11,8 @@ namespace vendrel::toml
 {
 namespace
 {
-constexpr long long kMaxIntegerAsDouble = 900719925474099; // the largest whose tenfold stays within 2^53
-constexpr std::int64_t kMaxMantissa = 9007199254740992;    // 2^53
+constexpr long long kMaxIntegerAsDouble = kMaxDecimalMantissa / 10; // the largest whose tenfold stays within 2^53
 constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9 };
-
-bool isValid (const Decimal& d) noexcept
-{
-    return d.scale >= 1 && d.scale <= 9 && d.mantissa >= -kMaxMantissa && d.mantissa <= kMaxMantissa
-           && (! d.negativeZero || d.mantissa == 0);
-}
 
 std::uint64_t magnitudeOf (std::int64_t mantissa) noexcept
 {

@@ -15,6 +15,12 @@ bool operator!= (const Decimal& a, const Decimal& b) noexcept
     return ! (a == b);
 }
 
+bool isValid (const Decimal& d) noexcept
+{
+    return d.scale >= 1 && d.scale <= 9 && d.mantissa >= -kMaxDecimalMantissa && d.mantissa <= kMaxDecimalMantissa
+           && (! d.negativeZero || d.mantissa == 0);
+}
+
 Table::Table() = default;
 Table::Table (const Table& other) = default;
 Table& Table::operator= (const Table& other) = default;

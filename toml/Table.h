@@ -28,6 +28,13 @@ struct Decimal
 bool operator== (const Decimal& a, const Decimal& b) noexcept;
 bool operator!= (const Decimal& a, const Decimal& b) noexcept;
 
+/** Largest mantissa magnitude of a decimal, 2^53: every such mantissa converts to double exactly. */
+constexpr std::int64_t kMaxDecimalMantissa = 9007199254740992;
+
+/** A decimal the format can hold: scale 1 to 9, mantissa within +-kMaxDecimalMantissa, negative zero only with a
+    zero mantissa. Every parsed decimal is valid; the writer and the schema reader refuse the others. */
+bool isValid (const Decimal& d) noexcept;
+
 /** Sizes every caller chooses: the longest document read or written, and the longest string value. */
 struct Limits
 {

@@ -115,7 +115,6 @@ bool fitsLiteralBlock (std::string_view text) noexcept
 }
 
 constexpr std::uint64_t kPowersOfTen[] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000 };
-constexpr std::int64_t kMaxMantissa = 9007199254740992; // 2^53: every such mantissa converts to double exactly
 } // namespace
 
 void keyText (std::string& out, std::string_view key)
@@ -410,8 +409,7 @@ void Writer<Path>::scalar (const Value& v, bool multiLine)
     }
     else if (const auto* decimal = std::get_if<Decimal> (&v.data))
     {
-        if (decimal->scale < 1 || decimal->scale > 9 || decimal->mantissa < -kMaxMantissa
-            || decimal->mantissa > kMaxMantissa || (decimal->negativeZero && decimal->mantissa != 0))
+        if (! isValid (*decimal))
         {
             failed = true;
             return;
