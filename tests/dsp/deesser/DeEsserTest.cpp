@@ -1,4 +1,5 @@
 #include "dsp/deesser/DeEsser.h"
+#include "dsp/space/engines/Wander.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,8 @@ std::vector<float> noise (double amplitude, int n, std::uint32_t seed = 0x9e3779
     std::vector<float> x (static_cast<size_t> (n));
     for (auto& v : x)
     {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        v = static_cast<float> (amplitude * (seed / 2147483648.0 - 1.0));
+        seed = space::engines::xorshift32 (seed);
+        v = static_cast<float> (amplitude * (2.0 * space::engines::unitOf (seed) - 1.0));
     }
     return x;
 }

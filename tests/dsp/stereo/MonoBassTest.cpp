@@ -1,4 +1,5 @@
 #include "dsp/stereo/MonoBass.h"
+#include "dsp/space/engines/Wander.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,8 @@ Stereo noise (int n, std::uint32_t seed = 0x2545f491u)
     Stereo s (n);
     auto next = [&seed]
     {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        return static_cast<float> (0.5 * (seed / 2147483648.0 - 1.0));
+        seed = space::engines::xorshift32 (seed);
+        return static_cast<float> (0.5 * (2.0 * space::engines::unitOf (seed) - 1.0));
     };
     for (size_t i = 0; i < s.size(); ++i)
     {
