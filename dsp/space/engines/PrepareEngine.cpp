@@ -10,14 +10,15 @@ namespace
 {
 // Both sides of a replacement tap table hold the same number of taps; the shape keeps one count for both.
 template <std::size_t N>
-void useTaps (Shape& s, const TapRecord (&left)[N], const TapRecord (&right)[N])
+void useTaps (Shape& s, const TapRecord (&left)[N], const TapRecord (&right)[N]) noexcept
 {
     s.tapsL = left;
     s.tapsR = right;
     s.tapCount = static_cast<std::int32_t> (N);
 }
+} // namespace
 
-Shape shapeOf (int engine)
+Shape shapeOf (int engine) noexcept
 {
     Shape s; // Dattorro's plate
     switch (engine)
@@ -76,7 +77,6 @@ Shape shapeOf (int engine)
     }
     return s;
 }
-} // namespace
 
 void prepareEngine (Tank& tank, int engine, double sampleRate)
 {

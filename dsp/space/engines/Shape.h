@@ -44,4 +44,10 @@ struct Shape
     std::int32_t tapCount = 0;        // records in each tap table
     std::uint32_t seed = 0x51ed270bu; // seed of the sparse taps and their walks
 };
+
+/** Whether the engine band-limits its input (and so bends its damping below the tone knee). */
+inline bool isBandLimited (const Shape& shape) noexcept
+{
+    return shape.toneScale != 1.0 || shape.bandLimit != 1.0;
+}
 } // namespace vendrel::space::engines

@@ -236,7 +236,7 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
     walkValues.assign (static_cast<std::size_t> (rows * kChunk), 0.0);
     fed.assign (kChunk, 0.0f);
 
-    bandLimited = shape.toneScale != 1.0 || shape.bandLimit != 1.0;
+    bandLimited = isBandLimited (shape);
     bandLimit.coeffs = matchedLowPass1 (std::min (0.45 * sampleRate, shape.bandLimit * kBandLimitHz), sampleRate);
     bandLimit.clear();
 
@@ -275,22 +275,7 @@ void Tank::setKnobs (const Knobs& knobs, double loopCoefficient) noexcept
     coeffs.decayDiffusion2 = shape.fixedDecayDiffusion2 >= 0.0 ? static_cast<float> (shape.fixedDecayDiffusion2)
                                                                : std::clamp (coeffs.decay + 0.15f, 0.25f, 0.5f);
 
-    // Damping: the plates damp at the tone itself; the band-limited engines bend their corner on a log-log
-    // line from toneScale times the knee down to 1000 Hz at a tone of 1500 Hz.
-    if (tone >= 20000.0 && ! bandLimited)
-    {
-        coeffs.damping = 0.0005f;
-    }
-    else
-    {
-        const double e = shape.toneScale;
-        const double f = tone >= kToneKnee || (e == 1.0 && shape.bandLimit == 1.0)
-                             ? std::max (shape.dampingFloorHz, tone * e)
-                             : e * kToneKnee
-                                   * std::pow (1000.0 / (e * kToneKnee),
-                                               std::log (kToneKnee / std::max (1500.0, tone)) / kLnKneeOver1500);
-        coeffs.damping = static_cast<float> (std::exp (-2.0 * kPi * f / sampleRate));
-    }
+    coeffs.damping = static_cast<float> (dampingPole (shape, tone, sampleRate));
 
     lowPassActive = lowPass < 20000.0;
     if (lowPassActive && lowPass != cachedLowPass)
@@ -709,6 +694,21 @@ void Tank::designShelves() noexcept
         20.0 * std::log10 (std::max (1.0e-6, static_cast<double> (coeffs.decay))) * (2.0 / bassNow - 2.0), -24.0, 24.0);
     for (auto& s : shelves)
         s.setParams (eq::FilterType::LowShelf, 250.0, 0.7071067811865476, shelfDb);
+}
+
+double Tank::dampingPole (const Shape& shape, double tone, double sampleRate) noexcept
+{
+    const bool bends = isBandLimited (shape);
+    if (tone >= 20000.0 && ! bends)
+        return 0.0005;
+
+    const double e = shape.toneScale;
+    const double f = tone >= kToneKnee || ! bends
+                         ? std::max (shape.dampingFloorHz, tone * e)
+                         : e * kToneKnee
+                               * std::pow (1000.0 / (e * kToneKnee),
+                                           std::log (kToneKnee / std::max (1500.0, tone)) / kLnKneeOver1500);
+    return std::exp (-2.0 * kPi * f / sampleRate);
 }
 
 void Tank::sparseTaps (int count, std::uint32_t seed, double start, double end, double knee, double fall,

@@ -72,6 +72,12 @@ public:
     void reset() noexcept override;
     void run (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept override;
 
+    /** Pole of the damping one-pole in the loop of an engine of this shape at a knob tone (1500 to 20000 Hz).
+        The plates damp at the tone itself and leave a fully open tone nearly undamped; the band-limited engines
+        bend their corner on a log-log line from toneScale times the knee down to 1000 Hz at a tone of 1500 Hz.
+        Pure; the decay contours model the loop with it. */
+    static double dampingPole (const Shape& shape, double tone, double sampleRate) noexcept;
+
     /** Spreads count taps over [start, end), one per stratum with a random jitter, signs balanced and shuffled,
         full level up to the knee (fraction of the span) then an exponential fall; unit energy overall.
         Resizes both vectors, so it allocates. */

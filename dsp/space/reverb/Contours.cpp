@@ -1,5 +1,7 @@
 #include "dsp/space/reverb/Contours.h"
 
+#include "dsp/space/engines/PrepareEngine.h"
+#include "dsp/space/engines/Tank.h"
 #include "dsp/space/reverb/Curves.h"
 #include "dsp/space/reverb/KnobTone.h"
 #include "dsp/space/reverb/LoopCoefficient.h"
@@ -13,10 +15,8 @@ namespace
 {
 constexpr double kPi = 3.141592653589793;
 constexpr double kLn10 = 2.302585092994046;
-constexpr double kKnee = 8889.998046875;               // Hz, where the band-limited engines bend their damping
-constexpr double kLnKneeOver1500 = 1.7794617217185245; // ln (kKnee / 1500)
-constexpr double kMaxLoopGain = 0.9700000286102295;    // the engine's clamp, 0.97 in single precision
-constexpr double kTwo = 2.0000000000000004;            // sqrt 2 squared, as the shelf design gets it
+constexpr double kMaxLoopGain = 0.9700000286102295; // the engine's clamp, 0.97 in single precision
+constexpr double kTwo = 2.0000000000000004;         // sqrt 2 squared, as the shelf design gets it
 constexpr int kBands = 48;
 
 bool isPlate (int engine) noexcept
@@ -24,18 +24,10 @@ bool isPlate (int engine) noexcept
     return engine < 4;
 }
 
-// The damping pole the engine sets for a knob tone: the plates damp at the tone itself, the others bend their
-// corner on a log-log line from toneScale times the knee down to 1000 Hz at a knob tone of 1500 Hz.
+// The damping pole the engine sets for a knob tone.
 double dampingPoleOf (int engine, double knob, double sampleRate) noexcept
 {
-    const double s = toneScaleOf (engine);
-    const double floorHz = isPlate (engine) ? 0.0 : 2000.0;
-    const double k = std::min (20000.0, knob);
-    const double f =
-        isPlate (engine) || k >= kKnee
-            ? std::max (floorHz, s * k)
-            : s * kKnee * std::pow (1000.0 / (s * kKnee), std::log (kKnee / std::max (1500.0, k)) / kLnKneeOver1500);
-    return std::exp (-2.0 * kPi * f / sampleRate);
+    return engines::Tank::dampingPole (engines::shapeOf (engine), knob, sampleRate);
 }
 
 double bandCentre (int i) noexcept
@@ -78,7 +70,7 @@ Loop loopOf (const ChainParams& params, double sampleRate) noexcept
     Loop loop;
     loop.sampleRate = sampleRate;
     loop.loopGain = std::clamp (loopCoefficient (engine, params), 0.0, kMaxLoopGain);
-    loop.dampingPole = isPlate (engine) && knob >= 20000.0 ? 0.0005 : dampingPoleOf (engine, knob, sampleRate);
+    loop.dampingPole = dampingPoleOf (engine, knob, sampleRate);
 
     const double b = std::clamp (static_cast<double> (params.bass), 0.5, 2.0);
     loop.bassOn = b != 1.0;
