@@ -24,7 +24,7 @@ struct Shape
     double allPassMod = 1.0;            // excursion scale of the modulated tank all-passes (0 = none)
     double motionDepth = 1.0;           // scales the moving-read depths (0.8 ms tank, 1 ms taps)
     double toneScale = 1.0;             // scales the damping corner; other than 1 also band-limits the input
-    double bandLimit = 1.0;             // input band-limit corner as a factor of 17779.99609375 Hz
+    double bandLimit = 1.0;             // input band-limit corner as a factor of kBandLimitBaseHz
     std::int32_t sparseCount = 0;       // modulated sparse early taps per side
     double sparseSpanMs = 0.0;          // span of the sparse taps after their start offset
     double sparseKneeMs = 0.0;          // the sparse taps keep full level up to here
@@ -44,6 +44,9 @@ struct Shape
     std::int32_t tapCount = 0;        // records in each tap table
     std::uint32_t seed = 0x51ed270bu; // seed of the sparse taps and their walks
 };
+
+/** The input band-limit corner of a Shape whose bandLimit is 1, in Hz. */
+inline constexpr double kBandLimitBaseHz = 17779.99609375;
 
 /** Whether the engine band-limits its input (and so bends its damping below the tone knee). */
 inline bool isBandLimited (const Shape& shape) noexcept

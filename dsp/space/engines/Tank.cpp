@@ -12,8 +12,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kDattorroRate = 29761.0;
 constexpr double kToneKnee = 8889.998046875;           // Hz; below it the band-limited engines bend their damping
 constexpr double kLnKneeOver1500 = 1.7794617217185245; // ln (kToneKnee / 1500)
-constexpr double kBandLimitHz = 17779.99609375;
-constexpr double kBassStep = 1.0108892860517005; // 2^(1/64): one glide step, every 32 samples
+constexpr double kBassStep = 1.0108892860517005;       // 2^(1/64): one glide step, every 32 samples
 
 enum Line : int
 {
@@ -237,7 +236,7 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
     fed.assign (kChunk, 0.0f);
 
     bandLimited = isBandLimited (shape);
-    bandLimit.coeffs = matchedLowPass1 (std::min (0.45 * sampleRate, shape.bandLimit * kBandLimitHz), sampleRate);
+    bandLimit.coeffs = matchedLowPass1 (std::min (0.45 * sampleRate, shape.bandLimit * kBandLimitBaseHz), sampleRate);
     bandLimit.clear();
 
     for (auto* s : { &lowPass12, &lowPass24a, &lowPass24b, &lowPass6 })

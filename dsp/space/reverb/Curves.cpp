@@ -1,6 +1,7 @@
 #include "dsp/space/reverb/Curves.h"
 
 #include "dsp/space/engines/MatchedLowPass.h"
+#include "dsp/space/engines/PrepareEngine.h"
 #include "dsp/space/reverb/WidthLaw.h"
 
 #include <algorithm>
@@ -14,22 +15,12 @@ namespace
 {
 constexpr double kPi = 3.141592653589793;
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kBandLimitBase = 17779.99609375; // Hz; the engines' band-limit corners are fractions of it
 
 // Corner of the engine's input band limit; 0 for the plates, which have none.
 double bandLimitHz (int engine) noexcept
 {
-    switch (engine)
-    {
-        case 4:
-            return 3200.399296875;
-        case 5:
-            return 10667.99765625;
-        case 6:
-            return 0.19 * kBandLimitBase;
-        default:
-            return 0.0;
-    }
+    const auto shape = engines::shapeOf (engine);
+    return engines::isBandLimited (shape) ? shape.bandLimit * engines::kBandLimitBaseHz : 0.0;
 }
 
 double squared (double x) noexcept
