@@ -40,9 +40,6 @@ public:
         channels than prepared or an unprepared de-esser. */
     bool process (float* const* channelData, int numChannels, int numSamples) noexcept;
 
-    /** The settings in force, centre and Q sanitised. */
-    const DeEsserParams& getParams() const noexcept { return params; }
-
     /** Cut of the bell in dB after the last call, 0 or negative; 0 after a reset. Read directly by meters. */
     float gainReductionDb = 0.0f;
 

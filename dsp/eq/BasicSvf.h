@@ -120,8 +120,6 @@ public:
             healChannel (c);
     }
 
-    double getSampleRate() const noexcept { return sampleRate; }
-
 private:
     static constexpr double kPi = 3.141592653589793;
     static constexpr double kSqrt2 = 1.4142135623730951;

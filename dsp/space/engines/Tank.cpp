@@ -113,7 +113,7 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
 {
     shape = newShape;
     sampleRate = newSampleRate;
-    scale = sampleRate / kDattorroRate * shape.size;
+    const double scale = sampleRate / kDattorroRate * shape.size;
     onset = shape.onset != 0;
     motion = shape.motion != 0;
     coeffs.decayDiffusion1 = static_cast<float> (0.7 * shape.decayDiffusion1Scale);

@@ -113,7 +113,6 @@ private:
     Front front;
 
     double sampleRate = 48000.0;
-    double scale = 1.0; // sampleRate / 29761 * size
 
     bool onset = false;
     bool motion = false;

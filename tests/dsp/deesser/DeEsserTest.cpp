@@ -211,8 +211,6 @@ TEST (DeEsser, NonFiniteCentreAndQFallBackToTheirDefaults)
         p.frequency = bad;
         p.q = bad;
         DeEsser b = prepared (p);
-        EXPECT_EQ (b.getParams().frequency, 7000.0);
-        EXPECT_EQ (b.getParams().q, 2.0);
         std::vector<float> out = in;
         runPerSample (b, out);
         EXPECT_EQ (std::memcmp (expected.data(), out.data(), in.size() * sizeof (float)), 0);
