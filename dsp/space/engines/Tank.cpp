@@ -65,16 +65,6 @@ int nextPrime (int n)
     }
 }
 
-Wander walk (std::uint32_t seed, double sampleRate, double minSeconds, double spanSeconds)
-{
-    Wander w;
-    w.seed = seed;
-    w.sampleRate = sampleRate;
-    w.minSeconds = minSeconds;
-    w.spanSeconds = spanSeconds;
-    return w;
-}
-
 // One-pole smoothing step; a value that underflows the double range is taken as 0.
 double smoothed (double value, double target, double coefficient)
 {
@@ -149,12 +139,13 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
         excursionBase *= shape.allPassMod;
 
     const double rateDivisor = shape.rateDivisor;
-    allPassWalks[0] = walk (0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
-    allPassWalks[1] = walk (0x7f4a7c15u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
+    allPassWalks[0] = Wander::seeded (0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
+    allPassWalks[1] = Wander::seeded (0x7f4a7c15u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
     for (std::uint32_t k = 0; k < 20; ++k)
         readWalks[k] =
-            k < 6 ? walk (0xc37d6e4au + k * 0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor)
-                  : walk (0xac616aeu + (k - 6) * 0x9e3779b9u, sampleRate, 1.0 / rateDivisor, 2.0 / rateDivisor);
+            k < 6
+                ? Wander::seeded (0xc37d6e4au + k * 0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor)
+                : Wander::seeded (0xac616aeu + (k - 6) * 0x9e3779b9u, sampleRate, 1.0 / rateDivisor, 2.0 / rateDivisor);
 
     for (int k = 0; k < 14; ++k)
         taps[k] = rounded (scale * kDattorroTaps[k]);
@@ -173,9 +164,9 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
             tableTaps[side].push_back ({ record.line, delay,
                                          static_cast<float> (std::pow (10.0, record.levelDb / 20.0) * record.sign),
                                          record.modMs * 0.001 * sampleRate });
-            Wander w = walk (0x2c1b3c6du + side * 0x632be5abu + static_cast<std::uint32_t> (i + 1) * 0x9e3779b9u,
-                             sampleRate, 1.0, 2.0);
-            tableWalks[side].push_back (w);
+            tableWalks[side].push_back (
+                Wander::seeded (0x2c1b3c6du + side * 0x632be5abu + static_cast<std::uint32_t> (i + 1) * 0x9e3779b9u,
+                                sampleRate, 1.0, 2.0));
 
             // A moving tap may reach past the line built for Dattorro's own reads: grow that line.
             const int need = delay + static_cast<int> (std::ceil (record.modMs * 2.0 * 0.001 * sampleRate));
@@ -216,7 +207,7 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
             {
                 const std::uint32_t seed = shape.seed + (side == 0 ? 0u : 0x9e37u) + (j + 1) * 0x3c6ef372u;
                 sparseWalks[side].push_back (
-                    walk (seed, sampleRate, shape.sparseSegmentSeconds, 2.0 * shape.sparseSegmentSeconds));
+                    Wander::seeded (seed, sampleRate, shape.sparseSegmentSeconds, 2.0 * shape.sparseSegmentSeconds));
             }
         }
     }

@@ -36,6 +36,19 @@ struct Wander
     std::int32_t length = 1;   // samples in the current segment
     std::int32_t position = 1; // samples done in it
 
+    /** A walk at its start, as restart() leaves it, from its seed, rate and segment times. */
+    static Wander seeded (std::uint32_t newSeed, double newSampleRate, double newMinSeconds,
+                          double newSpanSeconds) noexcept
+    {
+        Wander w;
+        w.seed = newSeed;
+        w.state = newSeed;
+        w.sampleRate = newSampleRate;
+        w.minSeconds = newMinSeconds;
+        w.spanSeconds = newSpanSeconds;
+        return w;
+    }
+
     /** The next value; a new segment starts whenever the current one is done. */
     double step() noexcept
     {

@@ -9,17 +9,6 @@ namespace vendrel::space::engines
 {
 namespace
 {
-Wander makeWalk (std::uint32_t seed, double sampleRate, double minSeconds, double spanSeconds)
-{
-    Wander w;
-    w.seed = seed;
-    w.state = seed;
-    w.sampleRate = sampleRate;
-    w.minSeconds = minSeconds;
-    w.spanSeconds = spanSeconds;
-    return w;
-}
-
 bool sameBits (double a, double b)
 {
     return std::memcmp (&a, &b, sizeof (double)) == 0;
@@ -43,7 +32,7 @@ TEST (Wander, FillRepeatsStepBitForBit)
     for (const auto& c : kCases)
     {
         SCOPED_TRACE (c.name);
-        Wander stepped = makeWalk (0x9e3779b9u, c.sampleRate, c.minSeconds, c.spanSeconds);
+        Wander stepped = Wander::seeded (0x9e3779b9u, c.sampleRate, c.minSeconds, c.spanSeconds);
         Wander filled = stepped;
         for (int run : kRuns)
         {
