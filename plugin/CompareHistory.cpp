@@ -87,18 +87,27 @@ void CompareHistory::closeOpenGesture()
     }
 }
 
+void CompareHistory::rebase (Track& track, const juce::ValueTree& state)
+{
+    track.pending = track.committed = state;
+    track.quietTicks = 0;
+}
+
 void CompareHistory::reseed()
 {
-    auto& track = activeTrack();
-    track.pending = track.committed = capture();
-    track.quietTicks = 0;
+    rebase (activeTrack(), capture());
+}
+
+void CompareHistory::append (std::deque<Entry>& list, Entry entry)
+{
+    list.push_back (std::move (entry));
+    while (static_cast<int> (list.size()) > config.undoDepth)
+        list.pop_front();
 }
 
 void CompareHistory::pushUndo (Track& track, Entry entry)
 {
-    track.undo.push_back (std::move (entry));
-    while (static_cast<int> (track.undo.size()) > config.undoDepth)
-        track.undo.pop_front();
+    append (track.undo, std::move (entry));
     track.redo.clear();
 }
 
@@ -112,16 +121,14 @@ void CompareHistory::tick()
     const auto now = capture();
     if (! track.committed.isValid())
     {
-        track.pending = track.committed = now;
-        track.quietTicks = 0;
+        rebase (track, now);
         return;
     }
     if (suppressDepth > 0)
     {
         if (gestureDepth == 0)
         {
-            track.pending = track.committed = now;
-            track.quietTicks = 0;
+            rebase (track, now);
         }
         return;
     }
@@ -142,8 +149,7 @@ void CompareHistory::tick()
     if (++track.quietTicks >= config.settleTicks)
     {
         pushUndo (track, { track.committed, {}, Reason::Idle });
-        track.committed = now;
-        track.quietTicks = 0;
+        rebase (track, now);
         changed();
     }
 }
@@ -159,8 +165,7 @@ bool CompareHistory::commitPendingBurst()
         return false;
 
     pushUndo (track, { track.committed, {}, Reason::Idle });
-    track.pending = track.committed = now;
-    track.quietTicks = 0;
+    rebase (track, now);
     changed();
     return true;
 }
@@ -174,8 +179,7 @@ void CompareHistory::commitGesture()
         if (! same (now, track.committed))
         {
             pushUndo (track, { track.committed, gestureLabel, Reason::Gesture });
-            track.pending = track.committed = now;
-            track.quietTicks = 0;
+            rebase (track, now);
             changed();
         }
     }
@@ -256,8 +260,7 @@ void CompareHistory::applyEditImpl (int index, const juce::ValueTree& tree, Reas
             return;
 
         auto& track = activeTrack();
-        track.pending = track.committed = after;
-        track.quietTicks = 0;
+        rebase (track, after);
         if (suppressDepth > 0)
             return;
 
@@ -347,22 +350,8 @@ bool CompareHistory::undo()
 
     closeOpenGesture(); // an open gesture becomes the step undone
     commitPendingBurst();
-
     auto& track = activeTrack();
-    if (track.undo.empty())
-        return false;
-
-    auto entry = std::move (track.undo.back());
-    track.undo.pop_back();
-    track.redo.push_back ({ capture(), entry.label, entry.reason });
-    while (static_cast<int> (track.redo.size()) > config.undoDepth)
-        track.redo.pop_front();
-
-    apply (entry.tree);
-    reseed();
-    event (Reason::Undo);
-    changed();
-    return true;
+    return step (track.undo, track.redo, Reason::Undo);
 }
 
 bool CompareHistory::redo()
@@ -372,18 +361,21 @@ bool CompareHistory::redo()
     const juce::ScopedValueSetter<bool> guard (busy, true);
 
     auto& track = activeTrack();
-    if (track.redo.empty())
+    return step (track.redo, track.undo, Reason::Redo);
+}
+
+bool CompareHistory::step (std::deque<Entry>& from, std::deque<Entry>& to, Reason reason)
+{
+    if (from.empty())
         return false;
 
-    auto entry = std::move (track.redo.back());
-    track.redo.pop_back();
-    track.undo.push_back ({ capture(), entry.label, entry.reason });
-    while (static_cast<int> (track.undo.size()) > config.undoDepth)
-        track.undo.pop_front();
+    auto entry = std::move (from.back());
+    from.pop_back();
+    append (to, { capture(), entry.label, entry.reason });
 
     apply (entry.tree);
     reseed();
-    event (Reason::Redo);
+    event (reason);
     changed();
     return true;
 }

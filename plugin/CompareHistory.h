@@ -139,6 +139,12 @@ public:
 
 private:
     Track& activeTrack();
+    /** Makes the state the track's baseline, as seen by the last tick too. */
+    static void rebase (Track& track, const juce::ValueTree& state);
+    /** Appends to an undo or redo list, dropping the oldest entries beyond the undo depth. */
+    void append (std::deque<Entry>& list, Entry entry);
+    /** Takes the newest entry of one list, files the live state under its label in the other, applies it. */
+    bool step (std::deque<Entry>& from, std::deque<Entry>& to, Reason reason);
     void changed();
     void event (Reason reason);
     void closeOpenGesture();
