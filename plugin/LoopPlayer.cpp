@@ -101,7 +101,9 @@ void LoopPlayer::render (float* const* channels, int numChannels, int numSamples
     if (length < 2)
         return;
 
-    const int lastChannel = audio.getNumChannels() - 1;
+    // A mono loop feeds both sides.
+    const float* sources[2] = { audio.getReadPointer (0), audio.getReadPointer (audio.getNumChannels() - 1) };
+
     const double step = fileRate / deviceRate;
     double pos = readPos;
     for (int i = 0; i < numSamples; ++i)
@@ -111,7 +113,7 @@ void LoopPlayer::render (float* const* channels, int numChannels, int numSamples
         const auto frac = static_cast<float> (pos - i0);
         for (int c = 0; c < numChannels; ++c)
         {
-            const float* source = audio.getReadPointer (std::min (c, lastChannel));
+            const float* source = sources[std::min (c, 1)];
             channels[c][i] = source[i0] + (source[i1] - source[i0]) * frac;
         }
 
