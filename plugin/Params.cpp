@@ -146,7 +146,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
     for (int m = 0; m < kModeCount; ++m)
     {
         const ModeRow& row = kModeTone[m];
-        params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), 5000.0,
+        params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), row.defaultValue,
                                 toneText (m == 0), frequencyFromText (20000.0f)));
     }
     params.add (continuous ("density", "Density", 1, linearRange (0.0f, 125.0f), 100.0, generalText (" %")));
