@@ -22,11 +22,11 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
 
     // Register as the telemetry's consumer: a frame published before now is stale, and so are the rings.
     auto& telemetry = processor.telemetry;
-    telemetry.order.exchange (14); // the finest analysis until a spectrum pane asks for another
+    telemetry.order.store (14); // the finest analysis until a spectrum pane asks for another
     telemetry.resetRequest.store (true, std::memory_order_release);
     if (telemetry.fresh.load (std::memory_order_acquire))
         telemetry.fresh.store (false, std::memory_order_release);
-    telemetry.clearRequest.exchange (true);
+    telemetry.clearRequest.store (true);
     telemetry.consumers.fetch_add (1);
 
     pull();

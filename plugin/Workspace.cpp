@@ -125,7 +125,7 @@ void Workspace::timerCallback()
 {
     history.tick();
     refreshEnvelope();
-    wetOnlyPublished.exchange (wetOnlyInForce());
+    publishWetOnly(); // the option may have changed meanwhile
 }
 
 bool Workspace::mixLockInForce() const
@@ -262,9 +262,9 @@ void Workspace::land (const juce::ValueTree& tree)
             if ((bypass->getValue() >= 0.5f) != wanted)
                 bypass->setValueNotifyingHost (wanted ? 1.0f : 0.0f);
         }
-        mixLock.exchange (isRoot && flagOf (t[kMixLock]));
-        wetOnly.exchange (isRoot && flagOf (t[kWetOnly]));
-        wetOnlyPublished.exchange (wetOnlyInForce());
+        mixLock.store (isRoot && flagOf (t[kMixLock]));
+        wetOnly.store (isRoot && flagOf (t[kWetOnly]));
+        publishWetOnly();
     }
 
     finishRestore();
@@ -656,6 +656,6 @@ void Workspace::setWetOnly (bool on)
 
 void Workspace::publishWetOnly()
 {
-    wetOnlyPublished.exchange (wetOnlyInForce());
+    wetOnlyPublished.store (wetOnlyInForce());
 }
 } // namespace reverb
