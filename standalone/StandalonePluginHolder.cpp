@@ -358,48 +358,45 @@ String filePatterns (const String& fileSuffix)
 
 void StandalonePluginHolder::askUserToSaveState (const String& fileSuffix)
 {
-    stateFileChooser =
-        std::make_unique<FileChooser> (TRANS ("Save current state"), getLastFile(), filePatterns (fileSuffix));
-    const int flags = FileBrowserComponent::saveMode | FileBrowserComponent::canSelectFiles
-                      | FileBrowserComponent::warnAboutOverwriting;
-
-    stateFileChooser->launchAsync (flags,
-                                   [this] (const FileChooser& chooser)
-                                   {
-                                       const auto file = chooser.getResult();
-                                       if (file == File() || processor == nullptr)
-                                           return;
-                                       setLastFile (chooser);
-
-                                       MemoryBlock data;
-                                       processor->getStateInformation (data);
-                                       if (! file.replaceWithData (data.getData(), data.getSize()))
-                                           showFileError (TRANS ("Error whilst saving"),
-                                                          TRANS ("Couldn't write to the specified file!"));
-                                   });
+    chooseStateFile (TRANS ("Save current state"), fileSuffix,
+                     FileBrowserComponent::saveMode | FileBrowserComponent::warnAboutOverwriting,
+                     [this] (const File& file)
+                     {
+                         MemoryBlock data;
+                         processor->getStateInformation (data);
+                         if (! file.replaceWithData (data.getData(), data.getSize()))
+                             showFileError (TRANS ("Error whilst saving"),
+                                            TRANS ("Couldn't write to the specified file!"));
+                     });
 }
 
 void StandalonePluginHolder::askUserToLoadState (const String& fileSuffix)
 {
-    stateFileChooser =
-        std::make_unique<FileChooser> (TRANS ("Load a saved state"), getLastFile(), filePatterns (fileSuffix));
-    const int flags = FileBrowserComponent::openMode | FileBrowserComponent::canSelectFiles;
+    chooseStateFile (TRANS ("Load a saved state"), fileSuffix, FileBrowserComponent::openMode,
+                     [this] (const File& file)
+                     {
+                         // Whether the bytes are a valid state is the processor's business.
+                         MemoryBlock data;
+                         if (file.loadFileAsData (data))
+                             processor->setStateInformation (data.getData(), (int) data.getSize());
+                         else
+                             showFileError (TRANS ("Error whilst loading"),
+                                            TRANS ("Couldn't read from the specified file!"));
+                     });
+}
 
-    stateFileChooser->launchAsync (flags,
-                                   [this] (const FileChooser& chooser)
+void StandalonePluginHolder::chooseStateFile (const String& title, const String& fileSuffix, int modeFlags,
+                                              std::function<void (const File&)> useFile)
+{
+    stateFileChooser = std::make_unique<FileChooser> (title, getLastFile(), filePatterns (fileSuffix));
+    stateFileChooser->launchAsync (modeFlags | FileBrowserComponent::canSelectFiles,
+                                   [this, useFile = std::move (useFile)] (const FileChooser& chooser)
                                    {
                                        const auto file = chooser.getResult();
                                        if (file == File() || processor == nullptr)
                                            return;
                                        setLastFile (chooser);
-
-                                       // Whether the bytes are a valid state is the processor's business.
-                                       MemoryBlock data;
-                                       if (file.loadFileAsData (data))
-                                           processor->setStateInformation (data.getData(), (int) data.getSize());
-                                       else
-                                           showFileError (TRANS ("Error whilst loading"),
-                                                          TRANS ("Couldn't read from the specified file!"));
+                                       useFile (file);
                                    });
 }
 

@@ -5,6 +5,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace juce
@@ -116,6 +117,10 @@ private:
     void handleCreatePlugin();
     void valueChanged (Value& value) override;
     void timerCallback() override;
+    /** Asks for a state file; once one is chosen, keeps it as the last file and hands it on, while a
+        processor exists. */
+    void chooseStateFile (const String& title, const String& fileSuffix, int modeFlags,
+                          std::function<void (const File&)> useFile);
     /** The warning alert of a failed state file, replacing any alert still open. */
     void showFileError (const String& title, const String& message);
 
