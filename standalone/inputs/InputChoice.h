@@ -34,5 +34,11 @@ struct InputChoice
         return kind == other.kind && first == other.first && second == other.second;
     }
     bool operator!= (const InputChoice& other) const noexcept { return ! (*this == other); }
+
+    /** True when both send the same inputs to the same places: a single's second plays no part. */
+    bool routesAs (const InputChoice& other) const noexcept
+    {
+        return kind == other.kind && first == other.first && (kind == single || second == other.second);
+    }
 };
 } // namespace vendrel::appkit

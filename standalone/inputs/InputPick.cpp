@@ -106,8 +106,7 @@ void InputPick::process (const float* const* in, int numIn, float* const* out, i
     }
 
     const auto wanted = unpack (aimWord.load (std::memory_order_acquire));
-    if (wanted.kind != aimed.kind || wanted.first != aimed.first
-        || (wanted.kind != InputChoice::single && wanted.second != aimed.second))
+    if (! wanted.routesAs (aimed))
         aim (wanted);
 
     int rest = 2; // the first non-null output from 2 on carries row 2, the others copy it

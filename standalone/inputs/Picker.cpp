@@ -37,11 +37,6 @@ std::uint64_t activeInputsOf (juce::AudioIODevice& device)
             mask |= bit (i);
     return mask;
 }
-
-bool sameRouting (InputChoice a, InputChoice b)
-{
-    return a.kind == b.kind && a.first == b.first && (a.kind == InputChoice::single || a.second == b.second);
-}
 } // namespace
 
 StandaloneInputs::Picker* StandaloneInputs::Picker::instance = nullptr;
@@ -193,7 +188,7 @@ void StandaloneInputs::Picker::follow()
 
     const auto routed = effective (choices[(size_t) slotIndex]);
     const auto word = InputPick::pack (routed);
-    if (sameRouting (routed, current) && router.aimWord.load (std::memory_order_acquire) == word)
+    if (routed.routesAs (current) && router.aimWord.load (std::memory_order_acquire) == word)
         return;
     current = routed;
     router.aimWord.store (word, std::memory_order_release);

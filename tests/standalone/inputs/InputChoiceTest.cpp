@@ -55,4 +55,13 @@ TEST (InputChoice, WritesTheTextItReads)
         EXPECT_EQ (InputChoice::fromText (c.choice.toText()), c.choice);
     }
 }
+
+TEST (InputChoice, RoutesAsAnotherOnlyWhenItSendsTheSameInputsTheSameWay)
+{
+    EXPECT_TRUE ((InputChoice{ InputChoice::single, 2, 0 }).routesAs ({ InputChoice::single, 2, 5 }));
+    EXPECT_TRUE ((InputChoice{ InputChoice::pair, 0, 1 }).routesAs ({ InputChoice::pair, 0, 1 }));
+    EXPECT_FALSE ((InputChoice{ InputChoice::pair, 0, 1 }).routesAs ({ InputChoice::pair, 0, 2 }));
+    EXPECT_FALSE ((InputChoice{ InputChoice::summed, 0, 1 }).routesAs ({ InputChoice::pair, 0, 1 }));
+    EXPECT_FALSE ((InputChoice{ InputChoice::single, 0, 0 }).routesAs ({ InputChoice::single, 1, 0 }));
+}
 } // namespace vendrel::appkit
