@@ -1,42 +1,26 @@
 #include "plugin/LoopPlayer.h"
 
+#include "tests/plugin/WavFile.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace vendrel::appkit
 {
 namespace
 {
+using reverb::test::writeWav;
+
 juce::File scratchFolder (const char* name)
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;
-}
-
-// Writes a WAV whose sample k of channel c is value (c, k); 32 bits are stored as floats, exactly.
-juce::File writeWav (const juce::File& file, double rate, int channels, int length, int bits,
-                     const std::function<float (int, int)>& value)
-{
-    juce::AudioBuffer<float> buffer (channels, length);
-    for (int c = 0; c < channels; ++c)
-        for (int k = 0; k < length; ++k)
-            buffer.setSample (c, k, value (c, k));
-
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.release(), rate, static_cast<unsigned> (channels), bits, {}, 0));
-    writer->writeFromAudioSampleBuffer (buffer, 0, length);
-    return file;
 }
 
 float ramp (int, int k)

@@ -1,6 +1,7 @@
 #include "plugin/ReverbProcessor.h"
 
 #include "plugin/PluginFactory.h"
+#include "tests/plugin/WavFile.h"
 #include "tests/support/Noise.h"
 #include "tests/support/RealtimeGuard.h"
 
@@ -328,20 +329,9 @@ TEST (ReverbProcessor, SplitsALargeHostBlockIntoPreparedSizeSubBlocks)
 
 TEST (ReverbProcessor, PlaysTheDemoLoopInPlaceOfTheInputUnlessItsLockIsBusy)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("loop.wav");
-    {
-        juce::AudioBuffer<float> loop (2, 4800);
-        for (int i = 0; i < 4800; ++i)
-        {
-            loop.setSample (0, i, 0.5f * std::sin (0.01f * static_cast<float> (i)));
-            loop.setSample (1, i, -0.25f);
-        }
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 48000.0, 2, 32, {}, 0));
-        writer->writeFromAudioSampleBuffer (loop, 0, 4800);
-    }
+    const auto file = test::writeWav (
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("loop.wav"), 48000.0, 2, 4800, 32,
+        [] (int c, int i) { return c == 0 ? 0.5f * std::sin (0.01f * static_cast<float> (i)) : -0.25f; });
 
     Rig rig;
     rig.setBypass (true);
@@ -484,17 +474,9 @@ TEST (ReverbProcessor, StateRoundTripsTheParameters)
 // registered, the loop playing, bypass switching and the host starting: no allocation, no lock.
 TEST (ReverbProcessor, ProcessBlockAllocatesAndLocksNothing)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("guard.wav");
-    {
-        juce::AudioBuffer<float> loop (1, 1000);
-        loop.clear();
-        loop.setSample (0, 10, 0.5f);
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
-        writer->writeFromAudioSampleBuffer (loop, 0, 1000);
-    }
+    const auto file =
+        test::writeWav (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("guard.wav"),
+                        44100.0, 1, 1000, 16, [] (int, int i) { return i == 10 ? 0.5f : 0.0f; });
 
     FakePlayHead transport;
     Rig rig (48000.0, 512);
