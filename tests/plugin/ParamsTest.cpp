@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -97,9 +98,21 @@ float parsed (ParameterHost& host, const char* id, const char* text)
     return p.convertFrom0to1 (p.getValueForText (text));
 }
 
-// Records gesture and hook calls in the order they happen.
+// Records gesture and hook calls in the order they happen, listening to the given parameters while it lives.
 struct GestureLog final : juce::AudioProcessorParameter::Listener
 {
+    explicit GestureLog (std::initializer_list<juce::RangedAudioParameter*> parameters) : watched (parameters)
+    {
+        for (auto* p : watched)
+            p->addListener (this);
+    }
+
+    ~GestureLog() override
+    {
+        for (auto* p : watched)
+            p->removeListener (this);
+    }
+
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int, bool starting) override { calls.push_back (starting ? "host+" : "host-"); }
 
@@ -109,6 +122,7 @@ struct GestureLog final : juce::AudioProcessorParameter::Listener
         { calls.push_back ((isBegin ? "hook+" : "hook-") + name.toStdString()); };
     }
 
+    std::vector<juce::RangedAudioParameter*> watched;
     std::vector<std::string> calls;
 };
 } // namespace
@@ -293,9 +307,8 @@ TEST (Params, RawLeavesUnknownIdsAtTheirDefaults)
 TEST (Params, NestedGesturesReachHostAndHookOnce)
 {
     ParameterHost host;
-    GestureLog log;
     auto& mix = host.param ("mix");
-    mix.addListener (&log);
+    GestureLog log{ &mix };
     {
         Handle handle (&mix, log.hook());
         handle.begin();
@@ -304,34 +317,29 @@ TEST (Params, NestedGesturesReachHostAndHookOnce)
         handle.end();
         handle.end(); // idle: nothing
     }
-    mix.removeListener (&log);
     EXPECT_EQ (log.calls, (std::vector<std::string>{ "hook+Mix", "host+", "host-", "hook-" }));
 }
 
 TEST (Params, DestroyingAnOpenHandleClosesItsGestureOnce)
 {
     ParameterHost host;
-    GestureLog log;
     auto& width = host.param ("width");
-    width.addListener (&log);
+    GestureLog log{ &width };
     {
         Handle handle (&width, log.hook());
         handle.begin();
         handle.begin();
         handle.begin();
     }
-    width.removeListener (&log);
     EXPECT_EQ (log.calls, (std::vector<std::string>{ "hook+Width", "host+", "host-", "hook-" }));
 }
 
 TEST (Params, MovingAHandleCarriesItsGestureAndAssigningClosesTheOld)
 {
     ParameterHost host;
-    GestureLog log;
     auto& mix = host.param ("mix");
     auto& width = host.param ("width");
-    mix.addListener (&log);
-    width.addListener (&log);
+    GestureLog log{ &mix, &width };
     {
         Handle first (&mix, log.hook());
         first.begin();
@@ -345,8 +353,6 @@ TEST (Params, MovingAHandleCarriesItsGestureAndAssigningClosesTheOld)
         EXPECT_EQ (moved.param, &width);
         EXPECT_EQ (moved.depth, 1);
     }
-    mix.removeListener (&log);
-    width.removeListener (&log);
     EXPECT_EQ (log.calls, (std::vector<std::string>{ "hook+Mix", "host+", "hook+Width", "host+", "host-", "hook-",
                                                      "host-", "hook-" }));
 }
@@ -354,9 +360,8 @@ TEST (Params, MovingAHandleCarriesItsGestureAndAssigningClosesTheOld)
 TEST (Params, AHandleWithoutHookOrParameterStillBehaves)
 {
     ParameterHost host;
-    GestureLog log;
     auto& mix = host.param ("mix");
-    mix.addListener (&log);
+    GestureLog log{ &mix };
     {
         Handle bare (&mix, {});
         bare.begin();
@@ -366,7 +371,6 @@ TEST (Params, AHandleWithoutHookOrParameterStillBehaves)
         EXPECT_EQ (none.depth, 0);
         none.end();
     }
-    mix.removeListener (&log);
     EXPECT_EQ (log.calls, (std::vector<std::string>{ "host+", "host-" }));
 }
 } // namespace reverb::params
