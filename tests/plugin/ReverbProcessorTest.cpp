@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -304,10 +305,24 @@ TEST (ReverbProcessor, WorksOnItsOwnChannelsWhateverTheBufferHolds)
     EXPECT_TRUE (allFinite (single, 1));
 }
 
-TEST (ReverbProcessor, SplitsALargeHostBlockIntoPreparedSizeSubBlocks)
+// A host block larger than the prepared size is processed in parts of at most the prepared size plus 256,
+// the scratch buffers' size: it gives exactly what those parts give played one by one, with the spectrum taps
+// fed and the bypass crossfade running through it.
+TEST (ReverbProcessor, ALargeHostBlockGivesWhatItsPreparedSizePartsGive)
 {
     Rig whole, parts;
     Noise source;
+    for (int b = 0; b < 4; ++b) // a reverb that sounds when the crossfade begins
+    {
+        const auto warmUp = noise (2, 512, source);
+        whole.run (warmUp);
+        parts.run (warmUp);
+    }
+    for (auto* rig : { &whole, &parts })
+    {
+        rig->registerConsumer();
+        rig->setBypass (true);
+    }
     const auto in = noise (2, 2000, source);
     const auto out = whole.run (in);
 
@@ -325,6 +340,19 @@ TEST (ReverbProcessor, SplitsALargeHostBlockIntoPreparedSizeSubBlocks)
     }
     expectSameChannel (out, 0, joined, 0);
     expectSameChannel (out, 1, joined, 1);
+    float heard = 0.0f; // the reverb under the 20 ms crossfade, before the output is the dry input alone
+    for (int i = 0; i < 960; ++i)
+        heard = std::max (heard, std::abs (out.getSample (0, i) - in.getSample (0, i)));
+    EXPECT_GT (heard, 1.0e-3f);
+
+    for (const auto tap : { &views::Taps::input, &views::Taps::wetMid, &views::Taps::wetSide })
+    {
+        const auto& a = *(whole.processor->telemetry.taps.*tap);
+        const auto& b = *(parts.processor->telemetry.taps.*tap);
+        ASSERT_EQ (a.written, 2000u);
+        ASSERT_EQ (b.written, 2000u);
+        EXPECT_TRUE (std::equal (a.ring, a.ring + 2000, b.ring));
+    }
 }
 
 TEST (ReverbProcessor, PlaysTheDemoLoopInPlaceOfTheInputUnlessItsLockIsBusy)
