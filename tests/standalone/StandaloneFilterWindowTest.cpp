@@ -53,17 +53,17 @@ const Bar* barOf (Window& window)
     return nullptr;
 }
 
-// A parameter moved away from its default marks the processor: a new one starts at the default.
+// The first parameter moved away from its default marks the processor: a new one starts at the default.
 void markProcessor (Holder& holder)
 {
-    auto* mix = holder.processor->getParameters()[0];
-    mix->setValueNotifyingHost (mix->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+    auto* first = holder.processor->getParameters()[0];
+    first->setValueNotifyingHost (first->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
 }
 
 bool isMarked (Holder& holder)
 {
-    const auto* mix = holder.processor->getParameters()[0];
-    return mix->getValue() != mix->getDefaultValue();
+    const auto* first = holder.processor->getParameters()[0];
+    return first->getValue() != first->getDefaultValue();
 }
 
 juce::Rectangle<int> userArea()
