@@ -81,7 +81,7 @@ TEST (WorkspaceConcurrency, SavesOnAnotherThreadWhileRegistersSwitchAndPresetsLo
         ASSERT_TRUE (ws.loadUser ("Mine"));
         ws.setWetOnly (i % 3 == 0);
         ws.history.tick();
-        ws.refreshEnvelope(); // as the 10 Hz timer does
+        ws.refreshEnvelope();               // as the 10 Hz timer does
         EXPECT_FALSE (ws.presetModified()); // as the editor asks at every refresh
         EXPECT_EQ (ws.currentIdentity().kind, 3);
         pumpMessages();
