@@ -284,8 +284,9 @@ void StandalonePluginHolder::audioDeviceAboutToStart (AudioIODevice* device)
     silentBuffer.setSize (device->getActiveInputChannels().countNumberOfSetBits(), blockSize);
     silentBuffer.clear();
 
-    // The picker hands the processor exactly its own inputs, so the processor keeps the layout it was made
-    // with, whatever the device has; both happen before the player prepares it.
+    // The picker hands the processor exactly its own inputs, so the processor goes back to the layout it was
+    // made with, which a device of another input count may have changed; both happen before the player
+    // prepares it. The player still narrows the input to mono on a one-input device.
     if (inputPicker != nullptr)
     {
         inputPicker->inputsOpened (device);
