@@ -1,7 +1,6 @@
 #include "plugin/Params.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace reverb::params
 {
@@ -182,12 +181,7 @@ std::unique_ptr<juce::AudioParameterBool> makeBypass()
 void Raw::bind (juce::AudioProcessorValueTreeState& state)
 {
     for (int i = 0; i < kFieldCount; ++i)
-    {
-        const char* id = kFields[i].id;
-        const bool hasNoParameter =
-            std::strcmp (id, "variant") == 0 || std::strcmp (id, "duck") == 0 || std::strcmp (id, "duckon") == 0;
-        values[i] = hasNoParameter ? nullptr : state.getRawParameterValue (id);
-    }
+        values[i] = isRetired (kFields[i].id) ? nullptr : state.getRawParameterValue (kFields[i].id);
     for (int m = 0; m < kModeCount; ++m)
     {
         decays[m] = state.getRawParameterValue (kModeDecay[m].id);

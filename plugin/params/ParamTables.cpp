@@ -1,6 +1,7 @@
 #include "plugin/params/ParamTables.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace reverb::params
 {
@@ -42,5 +43,15 @@ int fieldIndexOf (const char* id) noexcept
         if (std::strcmp (kFields[i].id, id) == 0)
             return i;
     return -1;
+}
+
+bool isRetired (const char* id) noexcept
+{
+    if (id == nullptr)
+        return false;
+    for (const char* retired : { "variant", "duck", "duckon" })
+        if (std::strcmp (id, retired) == 0)
+            return true;
+    return false;
 }
 } // namespace reverb::params

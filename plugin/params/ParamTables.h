@@ -83,4 +83,8 @@ float defaultOf (const char* id) noexcept;
 
 /** The id's row in kFields, or -1 (the per-mode ids have none). */
 int fieldIndexOf (const char* id) noexcept;
+
+/** True for "variant", "duck" and "duckon": kFields rows that no longer have a parameter, so that their fields
+    always read as their defaults and presets neither read nor write them. */
+bool isRetired (const char* id) noexcept;
 } // namespace reverb::params

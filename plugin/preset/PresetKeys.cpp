@@ -1,16 +1,12 @@
 #include "plugin/preset/PresetKeys.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace reverb::preset
 {
 bool isRetired (const Key& key) noexcept
 {
-    for (const char* retired : { "duckon", "duck", "variant" })
-        if (std::strcmp (key.id, retired) == 0)
-            return true;
-    return false;
+    return params::isRetired (key.id);
 }
 
 int rowOf (const char* id) noexcept

@@ -82,6 +82,18 @@ TEST (ParamTables, FieldsCoverEachChainSettingOnce)
     EXPECT_EQ (seen.size() + 3, sizeof (ChainParams) / sizeof (float));
 }
 
+TEST (ParamTables, RetiredIdsAreTheThreeFieldsWithoutAParameter)
+{
+    int retired = 0;
+    for (const auto& field : kFields)
+        retired += isRetired (field.id) ? 1 : 0;
+    EXPECT_EQ (retired, 3);
+    for (const auto* id : { "variant", "duck", "duckon" })
+        EXPECT_TRUE (isRetired (id)) << id;
+    for (const auto* id : { "mode", "decayplate", "level", "", static_cast<const char*> (nullptr) })
+        EXPECT_FALSE (isRetired (id)) << (id != nullptr ? id : "null");
+}
+
 TEST (ParamTables, ModeIndexRoundsHalvesUpAndTakesNanAsPlate)
 {
     for (const auto& c : kModeCases)
