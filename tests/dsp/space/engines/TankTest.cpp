@@ -1,6 +1,7 @@
 #include "dsp/space/engines/Tank.h"
 #include "dsp/space/engines/PrepareEngine.h"
 #include "dsp/space/reverb/ChainParams.h"
+#include "tests/support/BitHash.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -484,4 +485,46 @@ TEST (Tank, AllocatesOnlyInPrepare)
     }
 }
 
+// The exact output of each engine run on its own (as the decay calibration runs it), with default knobs and
+// with everything moving: deepest modulation, full density, a 24 dB low-pass, a bass glide and a slope change
+// halfway. A change meant to compute the same samples differently must keep every hash.
+TEST (Tank, OutputIsPinnedBitForBit)
+{
+    constexpr std::uint64_t kPinned[kEngineCount][2] = {
+        { 0xd484e43e16ae11a5u, 0x5583576b82402d1cu }, { 0xb91f17bb77b84faau, 0xd42a034aae1afa27u },
+        { 0xdf4c72a418c787b6u, 0xab719c1b079f326eu }, { 0x20b4619bd55f0d11u, 0xfb5aedb15ce7671cu },
+        { 0xa282b7a0cf5ddda3u, 0x82598df900fee92bu }, { 0xeeaa00b5b809cc78u, 0x15805645bb30dd93u },
+        { 0xd31cd15c9c263d7au, 0xfd9f867feac5c133u },
+    };
+    Knobs busy = withMod (2.0);
+    busy.density = 1.25;
+    busy.lowPass = 7000.0;
+    busy.lowPassSlope = 24;
+    busy.bass = 0.5;
+    Knobs later = busy;
+    later.bass = 1.8;
+    later.cutSlope = 24;
+    later.lowPassSlope = 6;
+
+    const Stereo in = noiseBurst (28800, 9600, 3u);
+    for (int engine = 0; engine < kEngineCount; ++engine)
+        for (int setting = 0; setting < 2; ++setting)
+        {
+            SCOPED_TRACE (std::to_string (engine) + (setting == 0 ? " default" : " busy"));
+            Tank tank;
+            prepared (tank, engine, 44100.0, setting == 0 ? Knobs{} : busy);
+            const Stereo head = render (
+                tank, { { in.left.begin(), in.left.begin() + 14400 }, { in.right.begin(), in.right.begin() + 14400 } },
+                37);
+            if (setting == 1)
+                tank.setKnobs (later, kLoop);
+            const Stereo rest = render (
+                tank, { { in.left.begin() + 14400, in.left.end() }, { in.right.begin() + 14400, in.right.end() } },
+                300);
+            std::uint64_t h = testing_support::kBitHashStart;
+            for (const auto* channel : { &head.left, &head.right, &rest.left, &rest.right })
+                h = testing_support::bitHash (*channel, h);
+            EXPECT_EQ (h, kPinned[engine][setting]) << "0x" << std::hex << h;
+        }
+}
 } // namespace vendrel::space::engines

@@ -5,6 +5,7 @@
 #include "dsp/space/engines/PrepareEngine.h"
 #include "dsp/space/engines/Wander.h"
 #include "dsp/space/reverb/KnobTone.h"
+#include "tests/support/BitHash.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -888,6 +889,174 @@ TEST (Chain, EveryModeStaysFiniteAndBoundedAtEveryExtremeSetting)
             for (float value : sweep.values)
                 check (with (sweep.field, value, inMode (m, 100.0f)),
                        "mode " + std::to_string (mode) + " " + sweep.name + " " + std::to_string (value));
+    }
+}
+
+//==============================================================================
+// Pinned output: the chain's exact output for a set of renders that reach every engine and stage. A change
+// that is meant to compute the same samples differently must keep every hash.
+
+namespace
+{
+std::uint64_t hashOf (const Rendered& r)
+{
+    std::uint64_t h = testing_support::kBitHashStart;
+    for (const auto* channel : { &r.out.left, &r.out.right, &r.mid, &r.side })
+        h = testing_support::bitHash (*channel, h);
+    return h;
+}
+
+// De-esser cutting, mono bass, width 50 %, 24 dB low-pass, modulation and density at the top of their ranges.
+ChainParams heavy (ChainParams p)
+{
+    p.deesson = 1.0f;
+    p.deessthr = -60.0f;
+    p.monoon = 1.0f;
+    p.width = 50.0f;
+    p.lpfon = 1.0f;
+    p.lpfslope = 2.0f;
+    p.mod = 200.0f;
+    p.density = 125.0f;
+    return p;
+}
+
+// The four plate variants, then hall, ambience and room: one record for each engine.
+ChainParams forEngine (int engine)
+{
+    ChainParams p = inMode (engine < 4 ? 0.0f : static_cast<float> (engine - 3), 50.0f);
+    if (engine < 4)
+        p.variant = static_cast<float> (engine);
+    return p;
+}
+
+// 0.6 s: noise with impulses for the first 0.2 s, then the tail.
+Stereo pinInput (double sampleRate)
+{
+    const int n = static_cast<int> (0.6 * sampleRate);
+    Stereo s = noiseBurst (n, n / 3, 0.25f);
+    for (int i = 0; i < n / 3; i += 4800)
+    {
+        s.left[static_cast<size_t> (i)] = 1.0f;
+        s.right[static_cast<size_t> (i)] = -1.0f;
+    }
+    return s;
+}
+
+struct PinCase
+{
+    std::string name;
+    double sampleRate;
+    std::vector<int> blocks;
+    std::vector<Segment> schedule;
+    bool solo;
+    int blastAt; // sample that carries FLT_MAX on both channels, or -1
+};
+
+std::vector<PinCase> pinCases()
+{
+    std::vector<PinCase> cases;
+    for (int engine = 0; engine < kEngineCount; ++engine)
+    {
+        const std::string e = "engine " + std::to_string (engine);
+        const ChainParams p = forEngine (engine);
+        cases.push_back ({ e + " 48k", 48000.0, { 64 }, { { 0, p } }, false, -1 });
+        cases.push_back ({ e + " heavy 48k", 48000.0, { 64 }, { { 0, heavy (p) } }, false, -1 });
+        cases.push_back ({ e + " heavy 44.1k by 1", 44100.0, { 1 }, { { 0, heavy (p) } }, false, -1 });
+        cases.push_back ({ e + " 96k by 4096", 96000.0, { 4096 }, { { 0, p } }, false, -1 });
+        cases.push_back ({ e + " heavy 96k by 4096", 96000.0, { 4096 }, { { 0, heavy (p) } }, false, -1 });
+    }
+
+    // Mid-tail mode changes bring in engines that have run beside the heard one all along.
+    const std::vector<Segment> modes = {
+        { 0, forEngine (3) }, { 12000, forEngine (4) }, { 16800, forEngine (5) }, { 21600, forEngine (6) }
+    };
+    cases.push_back ({ "mode switch mid-tail", 48000.0, { 64 }, modes, false, -1 });
+    cases.push_back ({ "solo with a mode switch", 48000.0, { 64 }, modes, true, -1 });
+    cases.push_back ({ "busy schedule", 48000.0, { 7, 300, 64 }, busySchedule(), false, -1 });
+
+    // Every engine overflows at its own time and restarts while the others go on; afterwards each is heard.
+    std::vector<Segment> blast = modes;
+    for (auto& segment : blast)
+        segment.params.mod = 150.0f;
+    cases.push_back ({ "engines reset after an overflow", 48000.0, { 64 }, blast, false, 2400 });
+    for (auto& segment : blast)
+        segment.params.cutslope = 0.0f; // the 6 dB high pass keeps a non-finite state once it has one
+    cases.push_back ({ "engines reset after an overflow, 6 dB low cut", 48000.0, { 64 }, blast, false, 2400 });
+    return cases;
+}
+
+struct PinnedHash
+{
+    const char* name;
+    std::uint64_t hash;
+};
+
+const PinnedHash kPinnedHashes[] = {
+    { "engine 0 48k", 0xde78048742e575abu },
+    { "engine 0 heavy 48k", 0xa7fa3ac2ff9b344bu },
+    { "engine 0 heavy 44.1k by 1", 0x276cd440d8f2abbdu },
+    { "engine 0 96k by 4096", 0x6c45a2b4c41d7f58u },
+    { "engine 0 heavy 96k by 4096", 0x8edfcecca1277745u },
+    { "engine 1 48k", 0x2aee4aaacb6b43b1u },
+    { "engine 1 heavy 48k", 0x9167f7ec8a7d50a2u },
+    { "engine 1 heavy 44.1k by 1", 0xed913c2b4c8507cbu },
+    { "engine 1 96k by 4096", 0xf978a00d151d4036u },
+    { "engine 1 heavy 96k by 4096", 0xa94de31a1a3e47fu },
+    { "engine 2 48k", 0x7b0bf3bb379ec01fu },
+    { "engine 2 heavy 48k", 0xe7dfb0570e69691u },
+    { "engine 2 heavy 44.1k by 1", 0x4748d548d31221e8u },
+    { "engine 2 96k by 4096", 0x36431c82851d1fb1u },
+    { "engine 2 heavy 96k by 4096", 0x4b18837e138c378eu },
+    { "engine 3 48k", 0xebd14a736bdc4d40u },
+    { "engine 3 heavy 48k", 0x3386fba1aa9e6b2bu },
+    { "engine 3 heavy 44.1k by 1", 0x9cc3bb94713b596fu },
+    { "engine 3 96k by 4096", 0x3afa192d69543e56u },
+    { "engine 3 heavy 96k by 4096", 0xc174757437d60a6bu },
+    { "engine 4 48k", 0x790620a1b998e485u },
+    { "engine 4 heavy 48k", 0x872924b35da78135u },
+    { "engine 4 heavy 44.1k by 1", 0x64b89cb9b17cc77au },
+    { "engine 4 96k by 4096", 0xd48f0a0f5b3a1479u },
+    { "engine 4 heavy 96k by 4096", 0x19c6d1306210dcc7u },
+    { "engine 5 48k", 0x664e218e7f979530u },
+    { "engine 5 heavy 48k", 0xc98b981de7fd8637u },
+    { "engine 5 heavy 44.1k by 1", 0x6dcdb0fd0b5e7032u },
+    { "engine 5 96k by 4096", 0x412c5bbaa3da8fcdu },
+    { "engine 5 heavy 96k by 4096", 0xd5a44a981862577eu },
+    { "engine 6 48k", 0x79c82cf9307f643au },
+    { "engine 6 heavy 48k", 0x6f16773850bf9e6fu },
+    { "engine 6 heavy 44.1k by 1", 0x2ecea5fc1d25eb37u },
+    { "engine 6 96k by 4096", 0x86e8a80946c76e32u },
+    { "engine 6 heavy 96k by 4096", 0xdb2dfa37dd12e5c3u },
+    { "mode switch mid-tail", 0x18b3a8b731b02703u },
+    { "solo with a mode switch", 0x53c9ff64a37bef60u },
+    { "busy schedule", 0xa0da61aa1fd6baeeu },
+    { "engines reset after an overflow", 0xe2d2e58d42dcc442u },
+    { "engines reset after an overflow, 6 dB low cut", 0xc3b125b668ee099eu },
+};
+} // namespace
+
+TEST (Chain, OutputIsPinnedBitForBit)
+{
+    for (const auto& c : pinCases())
+    {
+        SCOPED_TRACE (c.name);
+        Stereo in = pinInput (c.sampleRate);
+        if (c.blastAt >= 0)
+        {
+            in.left[static_cast<size_t> (c.blastAt)] = FLT_MAX;
+            in.right[static_cast<size_t> (c.blastAt)] = FLT_MAX;
+        }
+        auto chain = std::make_unique<Chain>();
+        chain->solo = c.solo ? 1 : 0;
+        chain->prepare (c.sampleRate, c.schedule[0].params);
+        const std::uint64_t hash = hashOf (render (*chain, in, c.schedule, c.blocks));
+
+        const auto* pinned = std::find_if (std::begin (kPinnedHashes), std::end (kPinnedHashes),
+                                           [&] (const PinnedHash& h) { return c.name == h.name; });
+        if (pinned == std::end (kPinnedHashes))
+            ADD_FAILURE() << "not pinned yet: { \"" << c.name << "\", 0x" << std::hex << hash << "u },";
+        else
+            EXPECT_EQ (hash, pinned->hash) << "0x" << std::hex << hash;
     }
 }
 } // namespace vendrel::space::reverb
