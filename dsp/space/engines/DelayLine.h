@@ -42,38 +42,61 @@ public:
     float after (int d) const noexcept { return before (d + 1); }
 
     /** Four-point Catmull-Rom read at the fractional delay p (as before(): p is a delay before the write). */
-    float cubic (double p) const noexcept
-    {
-        const auto i = static_cast<std::int32_t> (p);
-        const double f = p - i;
-        const std::uint32_t at = write - static_cast<std::uint32_t> (i);
-        const double xm1 = buffer[(at + 1) & mask];
-        const double x0 = buffer[at & mask];
-        const double x1 = buffer[(at - 1) & mask];
-        const double x2 = buffer[(at - 2) & mask];
-        return static_cast<float> (x0 + f * (0.5 * (x1 - xm1)) + f * f * (xm1 - 2.5 * x0 + 2.0 * x1 - 0.5 * x2)
-                                   + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1)));
-    }
+    float cubic (double p) const noexcept { return cubicAt (write, p); }
 
     /** Two cubic reads, a at pa and b at pb, each bit for bit what cubic() returns: the same double arithmetic
         runs lane by lane on a pair, which halves its cost where reads come in pairs (left and right). */
     static void cubicPair (const DelayLine& a, double pa, const DelayLine& b, double pb, float& outA,
                            float& outB) noexcept
     {
-        using Double2 = double __attribute__ ((vector_size (16)));
         const auto ia = static_cast<std::int32_t> (pa);
         const auto ib = static_cast<std::int32_t> (pb);
         const Double2 f = { pa - ia, pb - ib };
         const std::uint32_t atA = a.write - static_cast<std::uint32_t> (ia);
         const std::uint32_t atB = b.write - static_cast<std::uint32_t> (ib);
-        const Double2 xm1 = { a.buffer[(atA + 1) & a.mask], b.buffer[(atB + 1) & b.mask] };
-        const Double2 x0 = { a.buffer[atA & a.mask], b.buffer[atB & b.mask] };
-        const Double2 x1 = { a.buffer[(atA - 1) & a.mask], b.buffer[(atB - 1) & b.mask] };
-        const Double2 x2 = { a.buffer[(atA - 2) & a.mask], b.buffer[(atB - 2) & b.mask] };
-        const Double2 y = x0 + f * (0.5 * (x1 - xm1)) + f * f * (xm1 - 2.5 * x0 + 2.0 * x1 - 0.5 * x2)
-                          + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1));
+        const Double2 y = catmullRom (f, Double2{ a.buffer[(atA + 1) & a.mask], b.buffer[(atB + 1) & b.mask] },
+                                      Double2{ a.buffer[atA & a.mask], b.buffer[atB & b.mask] },
+                                      Double2{ a.buffer[(atA - 1) & a.mask], b.buffer[(atB - 1) & b.mask] },
+                                      Double2{ a.buffer[(atA - 2) & a.mask], b.buffer[(atB - 2) & b.mask] });
         outA = static_cast<float> (y[0]);
         outB = static_cast<float> (y[1]);
+    }
+
+    /** The index the next write goes to. A block's reads can be made once all its samples are written,
+        relative to this index as it was before the block's first write. */
+    std::uint32_t writeIndex() const noexcept { return write; }
+
+    /** out[i] = what after (d) returned right after the write of sample i of a block that started at the
+        write index start. The line must hold d + m + 1 samples, so no later write of the block has reached
+        what sample i read. */
+    void afterEach (std::uint32_t start, int d, float* out, int m) const noexcept
+    {
+        for (int i = 0; i < m; ++i)
+            out[i] = buffer[(start + static_cast<std::uint32_t> (i) - static_cast<std::uint32_t> (d)) & mask];
+    }
+
+    /** out[i] = what cubic (p[i]) returned when the write index was start + i, bit for bit; two samples share
+        each double operation. The same length condition as afterEach, for the deepest p. */
+    void cubicEach (std::uint32_t start, const double* p, float* out, int m) const noexcept
+    {
+        int i = 0;
+        for (; i + 1 < m; i += 2)
+        {
+            // The fraction comes from the position itself; only the integer index moves with the sample.
+            const auto ia = static_cast<std::int32_t> (p[i]);
+            const auto ib = static_cast<std::int32_t> (p[i + 1]);
+            const Double2 f = { p[i] - ia, p[i + 1] - ib };
+            const std::uint32_t atA = start + static_cast<std::uint32_t> (i) - static_cast<std::uint32_t> (ia);
+            const std::uint32_t atB = atA + 1u + static_cast<std::uint32_t> (ia - ib);
+            const Double2 y = catmullRom (f, Double2{ buffer[(atA + 1) & mask], buffer[(atB + 1) & mask] },
+                                          Double2{ buffer[atA & mask], buffer[atB & mask] },
+                                          Double2{ buffer[(atA - 1) & mask], buffer[(atB - 1) & mask] },
+                                          Double2{ buffer[(atA - 2) & mask], buffer[(atB - 2) & mask] });
+            out[i] = static_cast<float> (y[0]);
+            out[i + 1] = static_cast<float> (y[1]);
+        }
+        if (i < m)
+            out[i] = cubicAt (start + static_cast<std::uint32_t> (i), p[i]);
     }
 
     /** Stores x, flushed, and moves the write index on. */
@@ -84,6 +107,24 @@ public:
     }
 
 private:
+    using Double2 = double __attribute__ ((vector_size (16))); // two lanes, each with plain double arithmetic
+
+    // Catmull-Rom through four samples at the fraction f, in the one evaluation order every read shares.
+    template <typename T>
+    static T catmullRom (T f, T xm1, T x0, T x1, T x2) noexcept
+    {
+        return x0 + f * (0.5 * (x1 - xm1)) + f * f * (xm1 - 2.5 * x0 + 2.0 * x1 - 0.5 * x2)
+               + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1));
+    }
+
+    float cubicAt (std::uint32_t writeAt, double p) const noexcept
+    {
+        const auto i = static_cast<std::int32_t> (p);
+        const std::uint32_t at = writeAt - static_cast<std::uint32_t> (i);
+        return static_cast<float> (catmullRom<double> (p - i, buffer[(at + 1) & mask], buffer[at & mask],
+                                                       buffer[(at - 1) & mask], buffer[(at - 2) & mask]));
+    }
+
     std::vector<float> buffer;
     std::uint32_t mask = 0;
     std::uint32_t write = 0;

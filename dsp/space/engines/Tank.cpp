@@ -131,8 +131,9 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
     const int apRoom = static_cast<int> (std::ceil (std::max (1.0, shape.allPassMod) * rounded (40.0 * scale)));
     for (int i : { kAp1L, kAp1R })
         lines[i].allocate (lengths[i] + apRoom + 8);
+    // The output taps read a chunk's samples after all of them are written: room for a chunk more.
     for (int i = kD1L; i <= kD2R; ++i)
-        lines[i].allocate (lengths[i] + readRoom + 12);
+        lines[i].allocate (lengths[i] + readRoom + 12 + kChunk);
 
     excursionBase = 16.0 * scale;
     if (shape.allPassMod != 1.0)
@@ -171,8 +172,8 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
             // A moving tap may reach past the line built for Dattorro's own reads: grow that line.
             const int need = delay + static_cast<int> (std::ceil (record.modMs * 2.0 * 0.001 * sampleRate));
             const int lineIndex = kD1L + static_cast<int> (std::min<std::uint32_t> (record.line, 5));
-            if (lines[lineIndex].capacity() < need + 16)
-                lines[lineIndex].allocate (std::max (need + 8, lengths[lineIndex] + readRoom + 4) + 8);
+            if (lines[lineIndex].capacity() < need + 16 + kChunk)
+                lines[lineIndex].allocate (std::max (need + 8, lengths[lineIndex] + readRoom + 4) + 8 + kChunk);
         }
     }
 
@@ -192,7 +193,7 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
         sparseDepthBase = shape.sparseDepthMs * 0.001 * sampleRate;
         const double start = 3.0 + 2.0 * sparseDepthBase;
         const double end = start + shape.sparseSpanMs * 0.001 * sampleRate;
-        sparseLine.allocate (static_cast<int> (std::ceil (2.0 * sparseDepthBase + end)) + 16);
+        sparseLine.allocate (static_cast<int> (std::ceil (2.0 * sparseDepthBase + end)) + 16 + kChunk);
         const bool hasSpan = shape.sparseSpanMs > 0.0;
         const double knee = hasSpan ? shape.sparseKneeMs / shape.sparseSpanMs : 0.0;
         const double fall = hasSpan ? std::max (0.1, shape.sparseFallMs) / shape.sparseSpanMs : 1.0;
@@ -375,39 +376,20 @@ void Tank::run (const float* inL, const float* inR, float* outL, float* outR, in
     {
         const int m = std::min (kChunk, n - start);
         fillWalks (m);
-        feedInput (inL + start, inR + start, m);
+        feedInput (inL + start, inR + start, m); // the chunk's input is read here, before any output is written
+
+        std::uint32_t starts[6];
+        for (int k = 0; k < 6; ++k)
+            starts[k] = lines[static_cast<std::size_t> (kD1L + k)].writeIndex();
 
         for (int i = 0; i < m; ++i)
         {
             if (gliding)
                 glideBass();
-            const float v = fed[static_cast<std::size_t> (i)];
-
-            float sparseL = 0.0f, sparseR = 0.0f;
-            if (hasSparse)
-                sparseSums (v, sparseL, sparseR, i);
-
-            float left = 0.0f, right = 0.0f;
             if (motion)
-                runTank<true> (v, v, left, right, i);
+                runTank<true> (fed[static_cast<std::size_t> (i)], i);
             else
-                runTank<false> (v, v, left, right, i);
-
-            if (hasTables)
-                tapTables (left, right, i);
-            if (hasSparse)
-            {
-                left += sparseL;
-                right += sparseR;
-            }
-            if (crossFeed != 0.0f)
-            {
-                const float l = left;
-                left = l + crossFeed * right;
-                right = right + crossFeed * l;
-            }
-            outL[start + i] = left;
-            outR[start + i] = right;
+                runTank<false> (fed[static_cast<std::size_t> (i)], i);
 
             if (flushCounter >= 63)
             {
@@ -418,6 +400,27 @@ void Tank::run (const float* inL, const float* inR, float* outL, float* outR, in
             else
             {
                 ++flushCounter;
+            }
+        }
+
+        float* left = outL + start;
+        float* right = outR + start;
+        if (hasTables)
+            tapTables (starts, left, right, m);
+        else if (motion)
+            outputTaps<true> (starts, left, right, m);
+        else
+            outputTaps<false> (starts, left, right, m);
+
+        if (hasSparse)
+            sparseSums (left, right, m);
+        if (crossFeed != 0.0f)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                const float l = left[i];
+                left[i] = l + crossFeed * right[i];
+                right[i] = right[i] + crossFeed * l;
             }
         }
     }
@@ -474,21 +477,21 @@ void Tank::fillWalks (int count) noexcept
 }
 
 template <bool moving>
-void Tank::runTank (float inL, float inR, float& outL, float& outR, int chunkIndex) noexcept
+void Tank::runTank (float in, int chunkIndex) noexcept
 {
     double excursion = excursionTarget; // still engines follow a modulation change at once
-    double walkValue[20]{};
+    double walkValue[6]{};
     if constexpr (moving)
     {
         smoothedExcursion = smoothed (smoothedExcursion, excursionTarget, smoothing);
         smoothedReadDepth = smoothed (smoothedReadDepth, readDepthTarget, smoothing);
         smoothedTapDepth = smoothed (smoothedTapDepth, tapDepthTarget, smoothing);
+        tapDepths[chunkIndex] = smoothedTapDepth;
         excursion = smoothedExcursion;
+        for (int k = 0; k < 6; ++k)
+            walkValue[k] = walkRow (2 + k)[chunkIndex] * smoothedReadDepth;
     }
     const double mod[2] = { walkRow (0)[chunkIndex], walkRow (1)[chunkIndex] };
-    if constexpr (moving)
-        for (int k = 0; k < 20; ++k)
-            walkValue[k] = walkRow (2 + k)[chunkIndex] * (k < 6 ? smoothedReadDepth : smoothedTapDepth);
 
     // Reads at a line's full length, left line and right line; the moving engines wander around it. A half
     // writes only its own lines, so the right half's reads can be made before the left half runs.
@@ -512,7 +515,7 @@ void Tank::runTank (float inL, float inR, float& outL, float& outR, int chunkInd
     const float damping = coeffs.damping;
     float cross[2], ap1Read[2], d1Read[2], ap2Read[2];
     readPair (kD2R, 5, kD2L, 4, cross);
-    const float input[2] = { inL + decay * cross[0], inR + decay * cross[1] };
+    const float input[2] = { in + decay * cross[0], in + decay * cross[1] };
     DelayLine::cubicPair (lines[kAp1L], mod[0] * excursion + lengths[kAp1L], lines[kAp1R],
                           mod[1] * excursion + lengths[kAp1R], ap1Read[0], ap1Read[1]);
     readPair (kD1L, 2, kD1R, 3, d1Read);
@@ -539,37 +542,42 @@ void Tank::runTank (float inL, float inR, float& outL, float& outR, int chunkInd
         lines[kAp2L + side].push (u);
         lines[kD2L + side].push (u * dd2 + e);
     }
+}
 
-    // Engines with tap tables replace these taps, so reading them would be wasted.
-    if (! tableTaps[0].empty() || ! tableTaps[1].empty())
+// Dattorro's fourteen output taps over a chunk whose recursion has run: starts holds the write index of each
+// tapped line (delay 1, all-pass 2, delay 2; left, right) before the chunk. Tap k feeds the left output and
+// tap k + 7 the right one; each sample sums its taps in the same order as a read per sample would.
+template <bool moving>
+void Tank::outputTaps (const std::uint32_t* starts, float* left, float* right, int m) noexcept
+{
+    double positions[kChunk];
+    float reads[kChunk];
+    for (int side = 0; side < 2; ++side)
     {
-        outL = 0.0f;
-        outR = 0.0f;
-        return;
-    }
-
-    // Tap k feeds the left output and tap k + 7 the right one.
-    float left = 0.0f, right = 0.0f;
-    for (int k = 0; k < 7; ++k)
-    {
-        float x[2];
-        const DelayLine& leftLine = lines[kOutTaps[k].line];
-        const DelayLine& rightLine = lines[kOutTaps[k + 7].line];
-        if constexpr (moving)
+        float* sum = side == 0 ? left : right;
+        std::fill (sum, sum + m, 0.0f);
+        for (int k = side * 7; k < side * 7 + 7; ++k)
         {
-            DelayLine::cubicPair (leftLine, std::max (2.0, taps[k] + 1 + walkValue[6 + k]), rightLine,
-                                  std::max (2.0, taps[k + 7] + 1 + walkValue[13 + k]), x[0], x[1]);
+            const DelayLine& line = lines[static_cast<std::size_t> (kOutTaps[k].line)];
+            const std::uint32_t start = starts[kOutTaps[k].line - kD1L];
+            if constexpr (moving)
+            {
+                const double* walk = walkRow (8 + k);
+                for (int i = 0; i < m; ++i)
+                    positions[i] = std::max (2.0, taps[static_cast<std::size_t> (k)] + 1 + walk[i] * tapDepths[i]);
+                line.cubicEach (start + 1u, positions, reads, m); // read after each write
+            }
+            else
+            {
+                line.afterEach (start, taps[static_cast<std::size_t> (k)], reads, m);
+            }
+            const float sign = kOutTaps[k].sign;
+            for (int i = 0; i < m; ++i)
+                sum[i] += sign * reads[i];
         }
-        else
-        {
-            x[0] = leftLine.after (taps[k]);
-            x[1] = rightLine.after (taps[k + 7]);
-        }
-        left += kOutTaps[k].sign * x[0];
-        right += kOutTaps[k + 7].sign * x[1];
+        for (int i = 0; i < m; ++i)
+            sum[i] = 0.6f * sum[i];
     }
-    outL = 0.6f * left;
-    outR = 0.6f * right;
 }
 
 void Tank::diffuse (float* v, int m) noexcept
@@ -603,57 +611,81 @@ void Tank::diffuse (float* v, int m) noexcept
         allPass (lines[static_cast<std::size_t> (k)], lengths[static_cast<std::size_t> (k)], gains[k], v, m);
 }
 
-void Tank::sparseSums (float v, float& left, float& right, int chunkIndex) noexcept
+// The sparse taps read only the diffused input, never the tank, so they can be made after the chunk's
+// recursion: the chunk's input is written first, then each tap reads over the chunk relative to the write index
+// each sample had. Each side's sum is added to that side's output.
+void Tank::sparseSums (float* left, float* right, int m) noexcept
 {
-    smoothedSparseDepth = smoothed (smoothedSparseDepth, sparseDepthTarget, slowSmoothing);
+    double depths[kChunk];
+    for (int i = 0; i < m; ++i)
+    {
+        smoothedSparseDepth = smoothed (smoothedSparseDepth, sparseDepthTarget, slowSmoothing);
+        depths[i] = smoothedSparseDepth;
+    }
+    const std::uint32_t start = sparseLine.writeIndex();
+    for (int i = 0; i < m; ++i)
+        sparseLine.push (fed[static_cast<std::size_t> (i)]);
+
     const std::size_t perWalk = static_cast<std::size_t> (std::max (1, shape.tapsPerWalk));
-    double value[2][16];
+    double positions[kChunk];
+    float reads[kChunk];
     for (int side = 0; side < 2; ++side)
     {
-        const std::size_t walks = std::min<std::size_t> (sparseWalks[side].size(), 16);
-        for (std::size_t j = 0; j < walks; ++j)
-            value[side][j] = walkRow (sparseRow[side] + static_cast<int> (j))[chunkIndex] * smoothedSparseDepth;
+        float sum[kChunk]{};
+        for (std::size_t k = 0; k < sparsePosition[side].size(); ++k)
+        {
+            const double* walk = walkRow (sparseRow[side] + static_cast<int> (std::min<std::size_t> (k / perWalk, 15)));
+            const double at = sparsePosition[side][k];
+            for (int i = 0; i < m; ++i)
+                positions[i] = std::max (2.0, at + walk[i] * depths[i]);
+            sparseLine.cubicEach (start, positions, reads, m);
+            const float gain = sparseGain[side][k];
+            for (int i = 0; i < m; ++i)
+                sum[i] += gain * reads[i];
+        }
+        float* out = side == 0 ? left : right;
+        for (int i = 0; i < m; ++i)
+            out[i] += sum[i];
     }
-    const auto position = [&] (int side, std::size_t k)
-    { return std::max (2.0, sparsePosition[side][k] + value[side][std::min<std::size_t> (k / perWalk, 15)]); };
-
-    // Both sides have as many taps; each side sums its own in order, the reads go in left/right pairs.
-    float sum[2] = { 0.0f, 0.0f };
-    for (std::size_t k = 0; k < sparsePosition[0].size(); ++k)
-    {
-        float x[2];
-        DelayLine::cubicPair (sparseLine, position (0, k), sparseLine, position (1, k), x[0], x[1]);
-        sum[0] += sparseGain[0][k] * x[0];
-        sum[1] += sparseGain[1][k] * x[1];
-    }
-    left = sum[0];
-    right = sum[1];
-    sparseLine.push (v);
 }
 
-void Tank::tapTables (float& left, float& right, int chunkIndex) noexcept
+// The tap tables over a chunk whose recursion has run, as outputTaps reads Dattorro's taps.
+void Tank::tapTables (const std::uint32_t* starts, float* left, float* right, int m) noexcept
 {
-    smoothedTableMod = smoothed (smoothedTableMod, tableModTarget, slowSmoothing);
-    float sum[2];
+    double mods[kChunk];
+    for (int i = 0; i < m; ++i)
+    {
+        smoothedTableMod = smoothed (smoothedTableMod, tableModTarget, slowSmoothing);
+        mods[i] = smoothedTableMod;
+    }
+    double positions[kChunk];
+    float reads[kChunk];
     for (int side = 0; side < 2; ++side)
     {
-        float total = 0.0f;
-        for (std::size_t i = 0; i < tableTaps[side].size(); ++i)
+        float* sum = side == 0 ? left : right;
+        std::fill (sum, sum + m, 0.0f);
+        for (std::size_t t = 0; t < tableTaps[side].size(); ++t)
         {
-            const CTap& tap = tableTaps[side][i];
-            const DelayLine& line = lines[kD1L + static_cast<int> (std::min<std::uint32_t> (tap.line, 5))];
-            const float x =
-                tap.depth > 0.0
-                    ? line.cubic (std::max (2.0, tap.delay + 1
-                                                     + walkRow (tableRow[side] + static_cast<int> (i))[chunkIndex]
-                                                           * tap.depth * smoothedTableMod))
-                    : line.after (tap.delay);
-            total += tap.gain * x;
+            const CTap& tap = tableTaps[side][t];
+            const int lineIndex = static_cast<int> (std::min<std::uint32_t> (tap.line, 5));
+            const DelayLine& line = lines[static_cast<std::size_t> (kD1L + lineIndex)];
+            if (tap.depth > 0.0)
+            {
+                const double* walk = walkRow (tableRow[side] + static_cast<int> (t));
+                for (int i = 0; i < m; ++i)
+                    positions[i] = std::max (2.0, tap.delay + 1 + walk[i] * tap.depth * mods[i]);
+                line.cubicEach (starts[lineIndex] + 1u, positions, reads, m);
+            }
+            else
+            {
+                line.afterEach (starts[lineIndex], tap.delay, reads, m);
+            }
+            for (int i = 0; i < m; ++i)
+                sum[i] += tap.gain * reads[i];
         }
-        sum[side] = total;
+        for (int i = 0; i < m; ++i)
+            sum[i] = 0.6f * sum[i];
     }
-    left = 0.6f * sum[0];
-    right = 0.6f * sum[1];
 }
 
 float Tank::userLp (float in) noexcept

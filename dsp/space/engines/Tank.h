@@ -99,11 +99,13 @@ private:
     static constexpr int kChunk = 64;
 
     template <bool moving>
-    void runTank (float inL, float inR, float& outL, float& outR, int chunkIndex) noexcept;
+    void runTank (float in, int chunkIndex) noexcept;
+    template <bool moving>
+    void outputTaps (const std::uint32_t* starts, float* left, float* right, int m) noexcept;
+    void tapTables (const std::uint32_t* starts, float* left, float* right, int m) noexcept;
     void feedInput (const float* inL, const float* inR, int m) noexcept;
     void diffuse (float* v, int m) noexcept;
-    void sparseSums (float v, float& left, float& right, int chunkIndex) noexcept;
-    void tapTables (float& left, float& right, int chunkIndex) noexcept;
+    void sparseSums (float* left, float* right, int m) noexcept;
     void fillWalks (int count) noexcept;
     const double* walkRow (int row) const noexcept { return walkValues.data() + row * kChunk; }
     float userLp (float in) noexcept;
@@ -157,7 +159,8 @@ private:
     // Rows of kChunk values: the two tank all-pass walks, the twenty moving reads, then the sparse walks
     // and the tap-table walks of each side from their first rows on.
     std::vector<double> walkValues;
-    std::vector<float> fed; // the diffused input of the current chunk
+    std::vector<float> fed;     // the diffused input of the current chunk
+    double tapDepths[kChunk]{}; // the smoothed output-tap depth of each sample of the chunk
     int sparseRow[2]{};
     int tableRow[2]{};
     double tableModTarget = 0.0, smoothedTableMod = 0.0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace vendrel::space::engines
 {
@@ -33,6 +34,47 @@ TEST (DelayLine, CubicPairRepeatsCubicBitForBit)
         const float expectedX = a.cubic (pa), expectedY = b.cubic (pb);
         ASSERT_EQ (std::memcmp (&x, &expectedX, sizeof (float)), 0) << pa;
         ASSERT_EQ (std::memcmp (&y, &expectedY, sizeof (float)), 0) << pb;
+    }
+}
+
+// Reads made over a block once all its samples are written give what each sample read at its own time:
+// cubic reads before each write, cubic and plain reads after it, an odd block length included.
+TEST (DelayLine, BlockReadsRepeatReadsMadeSampleBySample)
+{
+    DelayLine line;
+    line.allocate (200);
+    std::uint32_t seed = 5u;
+    const auto next = [&seed]
+    {
+        seed = xorshift32 (seed);
+        return unitOf (seed);
+    };
+    for (int i = 0; i < 300; ++i)
+        line.push (static_cast<float> (next() - 0.5));
+
+    for (int m : { 64, 37, 1 })
+    {
+        SCOPED_TRACE (m);
+        std::vector<double> before (static_cast<size_t> (m)), after (static_cast<size_t> (m));
+        std::vector<float> cubicBefore, cubicAfter, plainAfter;
+        const std::uint32_t start = line.writeIndex();
+        for (int i = 0; i < m; ++i)
+        {
+            before[static_cast<size_t> (i)] = 2.0 + next() * 120.0;
+            after[static_cast<size_t> (i)] = 2.0 + next() * 120.0;
+            cubicBefore.push_back (line.cubic (before[static_cast<size_t> (i)]));
+            line.push (static_cast<float> (next() - 0.5));
+            cubicAfter.push_back (line.cubic (after[static_cast<size_t> (i)]));
+            plainAfter.push_back (line.after (57));
+        }
+
+        std::vector<float> a (static_cast<size_t> (m)), b (static_cast<size_t> (m)), c (static_cast<size_t> (m));
+        line.cubicEach (start, before.data(), a.data(), m);
+        line.cubicEach (start + 1u, after.data(), b.data(), m);
+        line.afterEach (start, 57, c.data(), m);
+        EXPECT_EQ (std::memcmp (a.data(), cubicBefore.data(), a.size() * sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (b.data(), cubicAfter.data(), b.size() * sizeof (float)), 0);
+        EXPECT_EQ (std::memcmp (c.data(), plainAfter.data(), c.size() * sizeof (float)), 0);
     }
 }
 } // namespace vendrel::space::engines
