@@ -186,10 +186,12 @@ int Drag::move (const Input& input, Pt p, bool fineFlag, const ChainParams& live
         case Target::Mono:
             return one (out, "monobass", std::clamp (f, 40.0, 300.0));
         case Target::DeEssLo:
-            return one (out, "deesslo", std::clamp (f, 2000.0, std::clamp (input.deessHiHz() / 1.15, 2000.0, 12000.0)));
+            return one (out, "deesslo",
+                        std::clamp (f, 2000.0, std::clamp (deessHiHz (input.params) / 1.15, 2000.0, 12000.0)));
         case Target::DeEssHi:
-            return one (out, "deesshi",
-                        std::clamp (f, std::min (16000.0, std::max (3000.0, 1.15 * input.deessLoHz())), 16000.0));
+            return one (
+                out, "deesshi",
+                std::clamp (f, std::min (16000.0, std::max (3000.0, 1.15 * deessLoHz (input.params))), 16000.0));
         case Target::DeEssThr:
         {
             // A curve area of no height has no scale to read: above or on its line is 0 dB, below is the floor.

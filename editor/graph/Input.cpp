@@ -153,29 +153,29 @@ Pt Input::side() const noexcept
     return { x, std::min (sideY (x), plotH() - 6.0f) };
 }
 
-double Input::deessLoHz() const noexcept
+double deessLoHz (const vendrel::space::reverb::ChainParams& params) noexcept
 {
     return params.deesslo < 1000.0f ? 1000.0 : std::min (static_cast<double> (params.deesslo), 16000.0);
 }
 
-double Input::deessHiHz() const noexcept
+double deessHiHz (const vendrel::space::reverb::ChainParams& params) noexcept
 {
-    return std::clamp (std::max (1.15 * deessLoHz(), static_cast<double> (params.deesshi)), 1150.0, 20000.0);
+    return std::clamp (std::max (1.15 * deessLoHz (params), static_cast<double> (params.deesshi)), 1150.0, 20000.0);
 }
 
 Pt Input::deessLo() const noexcept
 {
-    return { xOf (deessLoHz()), yDet (params.deessthr) };
+    return { xOf (deessLoHz (params)), yDet (params.deessthr) };
 }
 
 Pt Input::deessHi() const noexcept
 {
-    return { xOf (deessHiHz()), yDet (params.deessthr) };
+    return { xOf (deessHiHz (params)), yDet (params.deessthr) };
 }
 
 Pt Input::deessThr() const noexcept
 {
-    return { xOf (std::sqrt (deessLoHz() * deessHiHz())), yDet (params.deessthr) };
+    return { xOf (std::sqrt (deessLoHz (params) * deessHiHz (params))), yDet (params.deessthr) };
 }
 
 Target hitTest (const Input& input, Pt p, ui::SideLine::Show show) noexcept

@@ -73,11 +73,13 @@ struct Input
     Pt deessHi() const noexcept;
     Pt deessThr() const noexcept;
 
-    double deessLoHz() const noexcept; // the band edges as the de-esser holds them
-    double deessHiHz() const noexcept;
     float sideStartX() const noexcept;    // where the width line starts: the crossover with bass mono on, else 0
     float sideY (float x) const noexcept; // the width line's drawn y at x
 };
+
+/** The de-ess band's edges in Hz as the de-esser holds them. */
+double deessLoHz (const vendrel::space::reverb::ChainParams& params) noexcept;
+double deessHiHz (const vendrel::space::reverb::ChainParams& params) noexcept;
 
 /** The target under p; a Hidden width line is never hit. */
 Target hitTest (const Input& input, Pt p, ui::SideLine::Show show) noexcept;

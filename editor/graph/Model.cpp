@@ -32,9 +32,9 @@ struct Dip
     double sampleRate = 48000.0;
 
     Dip (const Input& input, float gainReductionDb) noexcept
-        : f0 (std::sqrt (input.deessLoHz() * input.deessHiHz())), sampleRate (input.sampleRate)
+        : f0 (std::sqrt (deessLoHz (input.params) * deessHiHz (input.params))), sampleRate (input.sampleRate)
     {
-        const double q = std::clamp (f0 / (input.deessHiHz() - input.deessLoHz()), 0.3, 8.0);
+        const double q = std::clamp (f0 / (deessHiHz (input.params) - deessLoHz (input.params)), 0.3, 8.0);
         const double a = std::pow (10.0, std::clamp (static_cast<double> (gainReductionDb), -60.0, 60.0) / 40.0);
         const double k = 1.0 / (std::max (q, 0.001) * a);
         k2 = k * k;

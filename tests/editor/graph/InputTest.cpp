@@ -122,8 +122,8 @@ TEST (GraphInput, DeEssBandEdgesFollowTheDeEsserLimits)
         auto input = graphOf (1000.0f, 400.0f);
         input.params.deesslo = c.lo;
         input.params.deesshi = c.hi;
-        EXPECT_NEAR (input.deessLoHz(), c.expectLo, 1.0e-6);
-        EXPECT_NEAR (input.deessHiHz(), c.expectHi, 1.0e-6);
+        EXPECT_NEAR (deessLoHz (input.params), c.expectLo, 1.0e-6);
+        EXPECT_NEAR (deessHiHz (input.params), c.expectHi, 1.0e-6);
         EXPECT_NEAR (input.deessThr().x, input.xOf (std::sqrt (c.expectLo * c.expectHi)), 1.0e-4f);
     }
 }
