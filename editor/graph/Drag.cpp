@@ -33,27 +33,6 @@ int one (Change* out, const char* id, double value) noexcept
     return 1;
 }
 
-int chipSlot (Target t) noexcept
-{
-    switch (t)
-    {
-        case Target::CutChip:
-            return 0;
-        case Target::LpfChip:
-            return 1;
-        case Target::MonoChip:
-            return 2;
-        case Target::WidthChip:
-            return 3;
-        case Target::DeEssChip:
-            return 4;
-        case Target::DuckChip:
-            return 5;
-        default:
-            return -1;
-    }
-}
-
 int toggle (Change* out, const char* id, float switchValue) noexcept
 {
     return one (out, id, isOn (switchValue) ? 0.0 : 1.0);
@@ -210,11 +189,8 @@ int Drag::move (const Input& input, Pt p, bool fineFlag, const ChainParams& live
 int Drag::release (const Input& input, Pt p, const ChainParams& live, Change* out) noexcept
 {
     int count = 0;
-    const int slot = chipSlot (target);
-    const auto chip = slot >= 0 ? input.chip (slot) : juce::Rectangle<float>();
-    const bool onChip = chip.getX() <= p.x && p.x < chip.getRight() && chip.getY() <= p.y && p.y < chip.getBottom();
-
-    if (slot >= 0 && onChip)
+    const Chip slot = chipOf (target);
+    if (slot >= 0 && input.inChip (slot, p))
     {
         const auto& drawn = input.params;
         switch (target)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace reverb::graph
 {
@@ -31,13 +30,28 @@ float cornerScore (Pt p, Pt corner) noexcept
 {
     return std::min (distance (p, corner), std::abs (p.x - corner.x) < kHitPx ? kColumnScore : 1.0e9f);
 }
-
-bool inChip (const Input& input, Chip c, Pt p) noexcept
-{
-    const auto r = input.chip (c);
-    return r.getX() <= p.x && p.x < r.getRight() && r.getY() <= p.y && p.y < r.getBottom();
-}
 } // namespace
+
+Chip chipOf (Target target) noexcept
+{
+    switch (target)
+    {
+        case Target::CutChip:
+            return 0;
+        case Target::LpfChip:
+            return 1;
+        case Target::MonoChip:
+            return 2;
+        case Target::WidthChip:
+            return 3;
+        case Target::DeEssChip:
+            return 4;
+        case Target::DuckChip:
+            return 5;
+        default:
+            return -1;
+    }
+}
 
 float Input::plotH() const noexcept
 {
@@ -112,6 +126,12 @@ juce::Rectangle<float> Input::chip (Chip c) const noexcept
     return { x, chipTop(), kChipWidth[c], kChipHeight };
 }
 
+bool Input::inChip (Chip c, Pt p) const noexcept
+{
+    const auto r = chip (c);
+    return r.getX() <= p.x && p.x < r.getRight() && r.getY() <= p.y && p.y < r.getBottom();
+}
+
 vendrel::analysis::PlotMap Input::map() const noexcept
 {
     // The spectra span the curve area from -6 dB at its top to -102 dB at its bottom.
@@ -184,13 +204,10 @@ Target hitTest (const Input& input, Pt p, ui::SideLine::Show show) noexcept
 
     if (input.chipTop() <= p.y && p.y < input.chipTop() + kChipHeight)
     {
-        // Slot 5 (the ducker) has a rectangle but no chip on screen.
-        constexpr std::pair<Chip, Target> kRow[] = {
-            { 0, Target::CutChip },   { 1, Target::LpfChip },   { 2, Target::MonoChip },
-            { 4, Target::DeEssChip }, { 3, Target::WidthChip },
-        };
-        for (const auto& [slot, target] : kRow)
-            if (inChip (input, slot, p))
+        // The ducker's slot has a rectangle but no chip on screen.
+        for (const auto target :
+             { Target::CutChip, Target::LpfChip, Target::MonoChip, Target::DeEssChip, Target::WidthChip })
+            if (input.inChip (chipOf (target), p))
                 return target;
     }
 

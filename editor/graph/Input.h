@@ -40,6 +40,9 @@ enum class Target : int
     WidthChip
 };
 
+/** The chip slot of a chip target, or -1 for any other target. */
+Chip chipOf (Target target) noexcept;
+
 /** Everything the response graph places, derived from its size and the parameters it draws. A plain value;
     every member recomputes from the fields, so it is cheap to build per event. Message thread, no allocation. */
 struct Input
@@ -63,6 +66,7 @@ struct Input
     juce::Rectangle<float> plot() const noexcept;
     juce::Rectangle<float> curveArea() const noexcept;
     juce::Rectangle<float> chip (Chip c) const noexcept;
+    bool inChip (Chip c, Pt p) const noexcept; // right and bottom edges excluded
     vendrel::analysis::PlotMap map() const noexcept;
 
     Pt lowCut() const noexcept;
