@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standalone/JuceCompat.h"
+#include "appkit/JuceCompat.h"
 #include "standalone/StandalonePluginHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

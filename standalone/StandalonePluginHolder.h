@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standalone/JuceCompat.h"
+#include "appkit/JuceCompat.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

@@ -1,4 +1,4 @@
-#include "standalone/JuceCompat.h"
+#include "appkit/JuceCompat.h"
 
 #if REVERB_JUCE_LACKS_SCOPED_UI
 namespace juce

@@ -1,0 +1,101 @@
+#include "appkit/Opener.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vendrel::appkit
+{
+namespace
+{
+// Records what would run instead of starting a browser or a file manager.
+struct RecordedLaunches
+{
+    RecordedLaunches()
+        : previous (setLauncher (
+            [this] (const juce::StringArray& command)
+            {
+                commands.push_back (command);
+                return true;
+            }))
+    {
+    }
+    ~RecordedLaunches() { setLauncher (std::move (previous)); }
+
+    std::vector<juce::StringArray> commands;
+    Launcher previous;
+};
+
+struct LinkCase
+{
+    const char* link;
+    bool opens;
+};
+
+constexpr LinkCase kLinkCases[] = {
+    { "https://vendrel.example/reverb", true },
+    { "https://vendrel.example", true },
+    { "https://vendrel.example/a-b_c~d/e.f?from=reverb&platform=linux#top", true },
+    { "https://vendrel.example/%20escaped,+kept@here:443", true },
+    { "http://vendrel.example/reverb", false },
+    { "HTTPS://vendrel.example/reverb", false },
+    { "https://", false },
+    { "file:///etc/passwd", false },
+    { "javascript:alert(1)", false },
+    { "https://vendrel.example/a b", false },
+    { "https://vendrel.example/\"quoted\"", false },
+    { "https://vendrel.example/$(reboot)", false },
+    { "https://vendrel.example/`id`", false },
+    { "https://vendrel.example/;ls", false },
+    { "https://vendrel.example/a'b", false },
+    { "https://vendrel.example/caf\xc3\xa9", false },
+};
+} // namespace
+
+TEST (Opener, OpensOnlyHttpsLinksOfPageCharactersAsOneArgument)
+{
+    for (const auto& c : kLinkCases)
+    {
+        SCOPED_TRACE (c.link);
+        const RecordedLaunches launches;
+        const auto text = juce::String::fromUTF8 (c.link);
+        EXPECT_EQ (openLink (juce::URL (text)), c.opens);
+        if (c.opens)
+        {
+            ASSERT_EQ (launches.commands.size(), 1u);
+            EXPECT_EQ (launches.commands[0], juce::StringArray ("xdg-open", text));
+        }
+        else
+        {
+            EXPECT_TRUE (launches.commands.empty());
+        }
+    }
+}
+
+TEST (Opener, ShowsOnlyFoldersThatExistAndPassesTheirPathAsOneArgument)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folder = home.getChildFile ("presets; $(reboot) 'x'");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = home.getChildFile ("a file");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+
+    const RecordedLaunches launches;
+    EXPECT_TRUE (openFolder (folder));
+    EXPECT_FALSE (openFolder (home.getChildFile ("missing")));
+    EXPECT_FALSE (openFolder (file));
+    ASSERT_EQ (launches.commands.size(), 1u);
+    EXPECT_EQ (launches.commands[0], juce::StringArray ("xdg-open", folder.getFullPathName()));
+}
+
+TEST (Opener, TheSystemLauncherSaysWhetherTheProgramStarted)
+{
+    const auto system = setLauncher ([] (const juce::StringArray&) { return false; });
+    EXPECT_FALSE (openLink (juce::URL ("https://vendrel.example")));
+    setLauncher (system);
+
+    EXPECT_TRUE (system (juce::StringArray ("true", "$(false)")));
+    EXPECT_FALSE (system (juce::StringArray ("reverb-no-such-program")));
+    EXPECT_FALSE (system (juce::StringArray()));
+}
+} // namespace vendrel::appkit
