@@ -757,6 +757,9 @@ TEST (Chain, ProcessAndResetAllocateAndLockNothing)
     chain->reset (schedule[2].params);
     chain->process (r.out.left.data(), r.out.right.data(), r.out.right.data(), 480, schedule[2].params, r.last, nullptr,
                     nullptr);
+    chain->solo = 1; // the engines that sit out take over the stages they shared
+    chain->process (r.out.left.data(), r.out.right.data(), r.out.right.data(), 480, schedule[2].params, r.last, nullptr,
+                    nullptr);
     EXPECT_EQ (guard.allocations(), 0);
     EXPECT_EQ (guard.locks(), 0);
 }
@@ -948,8 +951,8 @@ struct PinCase
     double sampleRate;
     std::vector<int> blocks;
     std::vector<Segment> schedule;
-    bool solo;
-    int blastAt; // sample that carries FLT_MAX on both channels, or -1
+    int soloFrom; // sample from which the chain is soloed, or -1
+    int blastAt;  // sample that carries FLT_MAX on both channels, or -1
 };
 
 std::vector<PinCase> pinCases()
@@ -959,29 +962,30 @@ std::vector<PinCase> pinCases()
     {
         const std::string e = "engine " + std::to_string (engine);
         const ChainParams p = forEngine (engine);
-        cases.push_back ({ e + " 48k", 48000.0, { 64 }, { { 0, p } }, false, -1 });
-        cases.push_back ({ e + " heavy 48k", 48000.0, { 64 }, { { 0, heavy (p) } }, false, -1 });
-        cases.push_back ({ e + " heavy 44.1k by 1", 44100.0, { 1 }, { { 0, heavy (p) } }, false, -1 });
-        cases.push_back ({ e + " 96k by 4096", 96000.0, { 4096 }, { { 0, p } }, false, -1 });
-        cases.push_back ({ e + " heavy 96k by 4096", 96000.0, { 4096 }, { { 0, heavy (p) } }, false, -1 });
+        cases.push_back ({ e + " 48k", 48000.0, { 64 }, { { 0, p } }, -1, -1 });
+        cases.push_back ({ e + " heavy 48k", 48000.0, { 64 }, { { 0, heavy (p) } }, -1, -1 });
+        cases.push_back ({ e + " heavy 44.1k by 1", 44100.0, { 1 }, { { 0, heavy (p) } }, -1, -1 });
+        cases.push_back ({ e + " 96k by 4096", 96000.0, { 4096 }, { { 0, p } }, -1, -1 });
+        cases.push_back ({ e + " heavy 96k by 4096", 96000.0, { 4096 }, { { 0, heavy (p) } }, -1, -1 });
     }
 
     // Mid-tail mode changes bring in engines that have run beside the heard one all along.
     const std::vector<Segment> modes = {
         { 0, forEngine (3) }, { 12000, forEngine (4) }, { 16800, forEngine (5) }, { 21600, forEngine (6) }
     };
-    cases.push_back ({ "mode switch mid-tail", 48000.0, { 64 }, modes, false, -1 });
-    cases.push_back ({ "solo with a mode switch", 48000.0, { 64 }, modes, true, -1 });
-    cases.push_back ({ "busy schedule", 48000.0, { 7, 300, 64 }, busySchedule(), false, -1 });
+    cases.push_back ({ "mode switch mid-tail", 48000.0, { 64 }, modes, -1, -1 });
+    cases.push_back ({ "solo with a mode switch", 48000.0, { 64 }, modes, 0, -1 });
+    cases.push_back ({ "solo from mid-stream, then a mode switch", 48000.0, { 64 }, modes, 9600, -1 });
+    cases.push_back ({ "busy schedule", 48000.0, { 7, 300, 64 }, busySchedule(), -1, -1 });
 
     // Every engine overflows at its own time and restarts while the others go on; afterwards each is heard.
     std::vector<Segment> blast = modes;
     for (auto& segment : blast)
         segment.params.mod = 150.0f;
-    cases.push_back ({ "engines reset after an overflow", 48000.0, { 64 }, blast, false, 2400 });
+    cases.push_back ({ "engines reset after an overflow", 48000.0, { 64 }, blast, -1, 2400 });
     for (auto& segment : blast)
         segment.params.cutslope = 0.0f; // the 6 dB high pass keeps a non-finite state once it has one
-    cases.push_back ({ "engines reset after an overflow, 6 dB low cut", 48000.0, { 64 }, blast, false, 2400 });
+    cases.push_back ({ "engines reset after an overflow, 6 dB low cut", 48000.0, { 64 }, blast, -1, 2400 });
     return cases;
 }
 
@@ -1029,6 +1033,7 @@ const PinnedHash kPinnedHashes[] = {
     { "engine 6 heavy 96k by 4096", 0xdb2dfa37dd12e5c3u },
     { "mode switch mid-tail", 0x18b3a8b731b02703u },
     { "solo with a mode switch", 0x53c9ff64a37bef60u },
+    { "solo from mid-stream, then a mode switch", 0xbfd4cc60ab31c9b7u },
     { "busy schedule", 0xa0da61aa1fd6baeeu },
     { "engines reset after an overflow", 0xe2d2e58d42dcc442u },
     { "engines reset after an overflow, 6 dB low cut", 0xc3b125b668ee099eu },
@@ -1047,9 +1052,35 @@ TEST (Chain, OutputIsPinnedBitForBit)
             in.right[static_cast<size_t> (c.blastAt)] = FLT_MAX;
         }
         auto chain = std::make_unique<Chain>();
-        chain->solo = c.solo ? 1 : 0;
+        chain->solo = c.soloFrom == 0 ? 1 : 0;
         chain->prepare (c.sampleRate, c.schedule[0].params);
-        const std::uint64_t hash = hashOf (render (*chain, in, c.schedule, c.blocks));
+        std::uint64_t hash = 0;
+        if (c.soloFrom <= 0)
+        {
+            hash = hashOf (render (*chain, in, c.schedule, c.blocks));
+        }
+        else
+        {
+            // Rendered in two parts, the chain soloed between them.
+            const auto part = [&] (int from, int to)
+            {
+                Stereo slice (to - from);
+                std::copy (in.left.begin() + from, in.left.begin() + to, slice.left.begin());
+                std::copy (in.right.begin() + from, in.right.begin() + to, slice.right.begin());
+                std::vector<Segment> schedule;
+                for (const auto& segment : c.schedule)
+                    schedule.push_back ({ std::max (0, segment.start - from), segment.params });
+                return render (*chain, slice, schedule, c.blocks);
+            };
+            Rendered whole = part (0, c.soloFrom);
+            chain->solo = 1;
+            const Rendered rest = part (c.soloFrom, in.size());
+            for (auto [to, from] :
+                 { std::pair (&whole.out.left, &rest.out.left), std::pair (&whole.out.right, &rest.out.right),
+                   std::pair (&whole.mid, &rest.mid), std::pair (&whole.side, &rest.side) })
+                to->insert (to->end(), from->begin(), from->end());
+            hash = hashOf (whole);
+        }
 
         const auto* pinned = std::find_if (std::begin (kPinnedHashes), std::end (kPinnedHashes),
                                            [&] (const PinnedHash& h) { return c.name == h.name; });
