@@ -41,6 +41,25 @@ public:
     /** Clears non-finite and tiny low-cut states; the owner calls it every 64 samples. */
     void flushFilters() noexcept;
 
+    /** m samples of tick() into out, with the clean-up after every sample on which counter (0 to 63, the
+        owner's 64-sample cycle) wraps; counter is advanced. */
+    void run (const float* left, const float* right, float* out, int m, int& counter) noexcept
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            out[i] = tick (left[i], right[i]);
+            if (counter >= 63)
+            {
+                counter = 0;
+                flushFilters();
+            }
+            else
+            {
+                ++counter;
+            }
+        }
+    }
+
 private:
     using Svf = eq::BasicSvf<core::SystemMath>;
 

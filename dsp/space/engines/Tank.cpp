@@ -140,10 +140,10 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
         excursionBase *= shape.allPassMod;
 
     const double rateDivisor = shape.rateDivisor;
-    allPassWalks[0] = Wander::seeded (0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
-    allPassWalks[1] = Wander::seeded (0x7f4a7c15u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
+    tankWalks[0] = Wander::seeded (0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
+    tankWalks[1] = Wander::seeded (0x7f4a7c15u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor);
     for (std::uint32_t k = 0; k < 20; ++k)
-        readWalks[k] =
+        tankWalks[2 + k] =
             k < 6
                 ? Wander::seeded (0xc37d6e4au + k * 0x9e3779b9u, sampleRate, 0.5 / rateDivisor, 1.5 / rateDivisor)
                 : Wander::seeded (0xac616aeu + (k - 6) * 0x9e3779b9u, sampleRate, 1.0 / rateDivisor, 2.0 / rateDivisor);
@@ -225,6 +225,7 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
         rows += static_cast<int> (tableWalks[side].size());
     }
     walkValues.assign (static_cast<std::size_t> (rows * kChunk), 0.0);
+    walkRows.assign (static_cast<std::size_t> (rows), nullptr);
     fed.assign (kChunk, 0.0f);
 
     bandLimited = isBandLimited (shape);
@@ -252,15 +253,13 @@ void Tank::setKnobs (const Knobs& knobs, double loopCoefficient) noexcept
 {
     // The chain hands over sanitised settings; a non-finite one still counts as its default here.
     const Knobs defaults;
-    const double predelay = finiteOr (knobs.predelay, defaults.predelay);
-    const double lowCut = finiteOr (knobs.lowCut, defaults.lowCut);
     const double tone = std::clamp (finiteOr (knobs.tone, defaults.tone), 1500.0, 20000.0);
     const double density = finiteOr (knobs.density, defaults.density);
     const double mod = finiteOr (knobs.mod, defaults.mod);
     const double lowPass = finiteOr (knobs.lowPass, defaults.lowPass);
     const double bass = finiteOr (knobs.bass, defaults.bass);
 
-    front.set (predelay, lowCut, knobs.cutSlope, firstKnobs);
+    setFront (front, knobs, firstKnobs);
 
     coeffs.decay = std::clamp (static_cast<float> (finiteOr (loopCoefficient, 0.0)), 0.0f, 0.97f);
     coeffs.decayDiffusion2 = shape.fixedDecayDiffusion2 >= 0.0 ? static_cast<float> (shape.fixedDecayDiffusion2)
@@ -313,6 +312,21 @@ void Tank::setKnobs (const Knobs& knobs, double loopCoefficient) noexcept
     }
 }
 
+void Tank::setFront (Front& front, const Knobs& knobs, bool snap) noexcept
+{
+    const Knobs defaults;
+    front.set (finiteOr (knobs.predelay, defaults.predelay), finiteOr (knobs.lowCut, defaults.lowCut), knobs.cutSlope,
+               snap);
+}
+
+void Tank::adopt (const Front& fedFront, const Wander* fedWalks, std::uint32_t walkMask) noexcept
+{
+    front = fedFront; // the same rate, so the same line length: a copy without allocation
+    for (std::size_t k = 0; k < tankWalks.size(); ++k)
+        if ((walkMask >> k & 1u) != 0)
+            tankWalks[k] = fedWalks[k];
+}
+
 void Tank::reset() noexcept
 {
     front.reset();
@@ -345,9 +359,7 @@ void Tank::reset() noexcept
     smoothedSparseDepth = sparseDepthTarget;
     smoothedTableMod = tableModTarget;
 
-    for (auto& w : allPassWalks)
-        w.restart();
-    for (auto& w : readWalks)
+    for (auto& w : tankWalks)
         w.restart();
     for (int side = 0; side < 2; ++side)
     {
@@ -368,6 +380,11 @@ void Tank::reset() noexcept
 
 void Tank::run (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
+    run (Feed{}, inL, inR, outL, outR, n);
+}
+
+void Tank::run (const Feed& feed, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
     const bool hasSparse = ! sparsePosition[0].empty();
     const bool hasTables = ! tableTaps[0].empty() || ! tableTaps[1].empty();
     const auto crossFeed = static_cast<float> (shape.crossFeed);
@@ -375,8 +392,9 @@ void Tank::run (const float* inL, const float* inR, float* outL, float* outR, in
     for (int start = 0; start < n; start += kChunk)
     {
         const int m = std::min (kChunk, n - start);
-        fillWalks (m);
-        feedInput (inL + start, inR + start, m); // the chunk's input is read here, before any output is written
+        fillWalks (feed, start, m);
+        // The chunk's input is read here, before any output is written.
+        feedInput (feed.fronted != nullptr ? feed.fronted + start : nullptr, inL + start, inR + start, m);
 
         std::uint32_t starts[6];
         for (int k = 0; k < 6; ++k)
@@ -429,22 +447,17 @@ void Tank::run (const float* inL, const float* inR, float* outL, float* outR, in
 // The input path feeds the tank and hears nothing back from it, so it can run a chunk ahead of the tank, one
 // step at a time over the whole chunk: each step's samples are then ordered only by that step's own state,
 // not by every step before it. The arithmetic of each sample is unchanged.
-void Tank::feedInput (const float* inL, const float* inR, int m) noexcept
+void Tank::feedInput (const float* fronted, const float* inL, const float* inR, int m) noexcept
 {
     float* v = fed.data();
-    int counter = flushCounter; // the front's clean-up falls on the samples where the tank's does
-    for (int i = 0; i < m; ++i)
+    if (fronted != nullptr)
     {
-        v[i] = front.tick (inL[i], inR[i]);
-        if (counter >= 63)
-        {
-            counter = 0;
-            front.flushFilters();
-        }
-        else
-        {
-            ++counter;
-        }
+        std::copy (fronted, fronted + m, v);
+    }
+    else
+    {
+        int counter = flushCounter; // the front's clean-up falls on the samples where the tank's does
+        front.run (inL, inR, v, m, counter);
     }
     if (bandLimited)
         for (int i = 0; i < m; ++i)
@@ -457,13 +470,17 @@ void Tank::feedInput (const float* inL, const float* inR, int m) noexcept
 
 // Every walk steps once per sample whether or not the sample is used, so making a chunk of values ahead gives
 // each sample exactly the value it would have stepped to.
-void Tank::fillWalks (int count) noexcept
+void Tank::fillWalks (const Feed& feed, int start, int count) noexcept
 {
-    for (int k = 0; k < 2; ++k)
-        allPassWalks[static_cast<std::size_t> (k)].fill (walkValues.data() + k * kChunk, count);
-    if (motion)
-        for (int k = 0; k < 20; ++k)
-            readWalks[static_cast<std::size_t> (k)].fill (walkValues.data() + (2 + k) * kChunk, count);
+    for (std::size_t row = 0; row < walkRows.size(); ++row)
+        walkRows[row] = walkValues.data() + row * kChunk;
+    for (int k = 0; k < (motion ? 22 : 2); ++k)
+    {
+        if (feed.walks[k] != nullptr)
+            walkRows[static_cast<std::size_t> (k)] = feed.walks[k] + start;
+        else
+            tankWalks[static_cast<std::size_t> (k)].fill (walkValues.data() + k * kChunk, count);
+    }
     for (int side = 0; side < 2; ++side)
     {
         const int walks = static_cast<int> (std::min<std::size_t> (sparseWalks[side].size(), 16));

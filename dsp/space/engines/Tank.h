@@ -54,6 +54,15 @@ public:
     /** Onset diffuser lengths in ms, before rounding up to a prime number of samples. */
     static constexpr double kOnMs[8] = { 0.7, 1.0, 1.45, 2.1, 3.0, 4.3, 6.2, 9.0 };
 
+    /** Stages the chain runs once for several engines that would compute them alike, for one call of run():
+        a row that is set stands in for the engine's own stage, which then does not run. Rows hold the call's
+        samples from its first on. */
+    struct Feed
+    {
+        const float* fronted = nullptr; // the front end's output
+        const double* walks[22]{};      // the values of the two tank all-pass walks, then of the twenty moving reads
+    };
+
     /** An unprepared engine: only prepare() makes it runnable. */
     Tank();
     ~Tank() override;
@@ -71,6 +80,20 @@ public:
 
     void reset() noexcept override;
     void run (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept override;
+
+    /** run() with the stages the feed carries taken from it. The engine's own copies of those stages stand
+        still, so the owner feeds an engine only while its own would have computed the same. */
+    void run (const Feed& feed, const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** Puts the front end, and walk k for each bit k of walkMask, in the state a feed's stages have reached,
+        so that the engine can go on with its own. Allocates nothing. */
+    void adopt (const Front& fedFront, const Wander* fedWalks, std::uint32_t walkMask) noexcept;
+
+    /** The front-end settings of knobs, as setKnobs() applies them; snap as on the first setKnobs(). */
+    static void setFront (Front& front, const Knobs& knobs, bool snap) noexcept;
+
+    /** Walk k of the feed's rows (0, 1 the tank all-pass walks, 2 to 21 the moving reads) as it stands. */
+    const Wander& walk (int k) const noexcept { return tankWalks[static_cast<std::size_t> (k)]; }
 
     /** Pole of the damping one-pole in the loop of an engine of this shape at a knob tone (1500 to 20000 Hz).
         The plates damp at the tone itself and leave a fully open tone nearly undamped; the band-limited engines
@@ -103,11 +126,11 @@ private:
     template <bool moving>
     void outputTaps (const std::uint32_t* starts, float* left, float* right, int m) noexcept;
     void tapTables (const std::uint32_t* starts, float* left, float* right, int m) noexcept;
-    void feedInput (const float* inL, const float* inR, int m) noexcept;
+    void feedInput (const float* fronted, const float* inL, const float* inR, int m) noexcept;
     void diffuse (float* v, int m) noexcept;
     void sparseSums (float* left, float* right, int m) noexcept;
-    void fillWalks (int count) noexcept;
-    const double* walkRow (int row) const noexcept { return walkValues.data() + row * kChunk; }
+    void fillWalks (const Feed& feed, int start, int count) noexcept;
+    const double* walkRow (int row) const noexcept { return walkRows[static_cast<std::size_t> (row)]; }
     float userLp (float in) noexcept;
     void glideBass() noexcept;
     void designShelves() noexcept;
@@ -128,7 +151,6 @@ private:
 
     double excursionTarget = 0.0; // tank all-pass 1, samples
     double excursionBase = 0.0;
-    std::array<Wander, 2> allPassWalks;
 
     std::array<std::int32_t, 14> taps{};
 
@@ -138,7 +160,8 @@ private:
     std::array<DelayLine, 8> onsetLines;
     std::array<std::int32_t, 8> onsetLength{};
 
-    std::array<Wander, 20> readWalks; // 0..5 tank reads, 6..19 output taps
+    // The two tank all-pass walks, then the twenty moving reads: 2..7 tank reads, 8..21 output taps.
+    std::array<Wander, 22> tankWalks;
     double readDepthTarget = 0.0, readDepthBase = 0.0;
     double tapDepthTarget = 0.0, tapDepthBase = 0.0;
     double smoothedExcursion = 0.0, smoothedReadDepth = 0.0, smoothedTapDepth = 0.0;
@@ -159,8 +182,9 @@ private:
     // Rows of kChunk values: the two tank all-pass walks, the twenty moving reads, then the sparse walks
     // and the tap-table walks of each side from their first rows on.
     std::vector<double> walkValues;
-    std::vector<float> fed;     // the diffused input of the current chunk
-    double tapDepths[kChunk]{}; // the smoothed output-tap depth of each sample of the chunk
+    std::vector<const double*> walkRows; // where the chunk's values of each walk are: its own row or a feed's
+    std::vector<float> fed;              // the diffused input of the current chunk
+    double tapDepths[kChunk]{};          // the smoothed output-tap depth of each sample of the chunk
     int sparseRow[2]{};
     int tableRow[2]{};
     double tableModTarget = 0.0, smoothedTableMod = 0.0;

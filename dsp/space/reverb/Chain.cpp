@@ -63,6 +63,13 @@ float widthOf (const ChainParams& p) noexcept
     return std::clamp (p.width / 100.0f, 0.0f, 1.0f);
 }
 
+// Two walks that step through the same values from the same state.
+bool sameWalk (const engines::Wander& a, const engines::Wander& b) noexcept
+{
+    return a.seed == b.seed && a.sampleRate == b.sampleRate && a.minSeconds == b.minSeconds
+           && a.spanSeconds == b.spanSeconds;
+}
+
 float finiteOrZero (float x) noexcept
 {
     return std::isfinite (x) ? x : 0.0f;
@@ -91,6 +98,21 @@ void Chain::prepare (double newSampleRate, const ChainParams& p)
     sampleRate = newSampleRate;
     for (int i = 0; i < kEngineCount; ++i)
         engines::prepareEngine (engines[static_cast<size_t> (i)], i, sampleRate);
+
+    // Engine 0 runs every walk a tank has (the plain plate just leaves its moving reads unused).
+    front.prepare (sampleRate);
+    frontFresh = true;
+    for (std::size_t k = 0; k < walks.size(); ++k)
+        walks[k] = engines[0].walk (static_cast<int> (k));
+    for (int i = 0; i < kEngineCount; ++i)
+    {
+        walkMask[i] = 0;
+        for (std::size_t k = 0; k < walks.size(); ++k)
+            if (sameWalk (engines[static_cast<size_t> (i)].walk (static_cast<int> (k)), walks[k]))
+                walkMask[i] |= 1u << k;
+    }
+    fronted.assign (kBlock, 0.0f);
+    walkValues.assign (walks.size() * kBlock, 0.0);
 
     for (auto* v : { &dryL, &dryR, &send })
         v->assign (kBlock, 0.0f);
@@ -140,6 +162,11 @@ void Chain::restart (const ChainParams& p) noexcept
 
     for (auto& engine : engines)
         engine.reset();
+    front.reset();
+    for (auto& w : walks)
+        w.restart();
+    frontCounter = 0;
+    std::fill (std::begin (joined), std::end (joined), true);
 
     gainTargets (p, gains);
     // Held to the range process() targets: an out-of-range width adopted here would otherwise be heard
@@ -159,6 +186,8 @@ void Chain::applyKnobs (const ChainParams& p, bool force) noexcept
 
     for (int i = 0; i < kEngineCount; ++i)
         engines[static_cast<size_t> (i)].setKnobs (knobsOf (i, p), coeffOf (i, p));
+    engines::Tank::setFront (front, knobsOf (0, p), frontFresh);
+    frontFresh = false;
 }
 
 void Chain::applyDeEsser (const ChainParams& p) noexcept
@@ -374,8 +403,35 @@ void Chain::process (float* leftInOut, float* rightOut, const float* rightIn, in
     readout.engine = active;
 }
 
+// An engine in step with the shared stages takes them from the chain instead of running its own. It leaves them
+// for good (until the next restart) when it is reset alone, starting from its own fresh stages, or when it sits
+// out a soloed block, going on from a copy of the shared stages' state.
 void Chain::runEngines (int active, const float* inL, const float* inR, int m) noexcept
 {
+    std::uint32_t takenWalks = 0;
+    bool anyJoined = false;
+    for (int i = 0; i < kEngineCount; ++i)
+    {
+        const bool runs = solo == 0 || i == active;
+        if (! runs && joined[i])
+        {
+            engines[static_cast<size_t> (i)].adopt (front, walks.data(), walkMask[i]);
+            joined[i] = false;
+        }
+        if (joined[i])
+        {
+            anyJoined = true;
+            takenWalks |= walkMask[i];
+        }
+    }
+    if (anyJoined)
+    {
+        front.run (inL, inR, fronted.data(), m, frontCounter);
+        for (std::size_t k = 0; k < walks.size(); ++k)
+            if ((takenWalks >> k & 1u) != 0)
+                walks[k].fill (walkValues.data() + k * kBlock, m);
+    }
+
     for (int i = 0; i < kEngineCount; ++i)
     {
         float* left = outL[static_cast<size_t> (i)].data();
@@ -389,11 +445,24 @@ void Chain::runEngines (int active, const float* inL, const float* inR, int m) n
         }
 
         auto& engine = engines[static_cast<size_t> (i)];
-        engine.run (inL, inR, left, right, m);
+        if (joined[i])
+        {
+            engines::Tank::Feed feed;
+            feed.fronted = fronted.data();
+            for (std::size_t k = 0; k < walks.size(); ++k)
+                if ((walkMask[i] >> k & 1u) != 0)
+                    feed.walks[k] = walkValues.data() + k * kBlock;
+            engine.run (feed, inL, inR, left, right, m);
+        }
+        else
+        {
+            engine.run (inL, inR, left, right, m);
+        }
         if (! allFinite (left, right, m))
         {
             // Heard as silence for this block; the engine starts again from its reproducible state.
             engine.reset();
+            joined[i] = false;
             std::fill (left, left + m, 0.0f);
             std::fill (right, right + m, 0.0f);
         }

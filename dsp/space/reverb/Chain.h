@@ -81,6 +81,17 @@ private:
 
     std::array<engines::Tank, kEngineCount> engines;
 
+    // Stages that several engines would compute alike from the same input and knobs, run once per block for
+    // the engines still in step with them (joined): the front end, and the random walks from the same seeds.
+    engines::Front front;
+    std::array<engines::Wander, 22> walks;
+    std::uint32_t walkMask[kEngineCount]{}; // bit k: the engine's walk k is walks[k]
+    bool joined[kEngineCount]{};
+    bool frontFresh = true; // the next front setting snaps, as an engine's first knobs do
+    std::int32_t frontCounter = 0;
+    std::vector<float> fronted;
+    std::vector<double> walkValues; // a row of kBlock values for each walk
+
     std::vector<float> dryL, dryR, send;
     std::array<std::vector<float>, kEngineCount> outL, outR;
 
