@@ -1,0 +1,339 @@
+#include "appkit/UpdateChecker.h"
+
+#include "appkit/FlatJson.h"
+#include "appkit/Update.h"
+
+#include <string>
+#include <vector>
+
+namespace vendrel::appkit
+{
+namespace
+{
+constexpr const char* kGitHubWebHost = "github.com";
+constexpr const char* kGitHubApiHost = "api.github.com";
+constexpr std::size_t kMaxBody = 1048576; // a complete body is below 1 MiB
+constexpr int kChunk = 1024;
+constexpr int kMaxRedirects = 3;
+constexpr int kMaxNesting = 64; // JUCE's JSON parser recurses once per level, without a bound of its own
+
+std::string bytesOf (const juce::String& text)
+{
+    return text.toStdString();
+}
+
+juce::String textOf (std::string_view bytes)
+{
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+}
+
+bool isSiteProduct (const juce::String& product)
+{
+    const auto bytes = bytesOf (product);
+    if (bytes.empty() || bytes.size() > 64 || bytes.front() == '-')
+        return false;
+    for (const char c : bytes)
+        if (! ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+            return false;
+    return true;
+}
+
+bool isRedirect (int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isWellFormedUtf8 (std::string_view bytes)
+{
+    while (! bytes.empty())
+    {
+        const auto length = update::detail::utf8SequenceLength (bytes);
+        if (length == 0)
+            return false;
+        bytes.remove_prefix (length);
+    }
+    return true;
+}
+
+bool shouldExit()
+{
+    return juce::Thread::currentThreadShouldExit();
+}
+
+int clampedTimeout (int timeoutMs)
+{
+    return juce::jlimit (1000, 30000, timeoutMs);
+}
+
+UpdateChecker::Config clamped (UpdateChecker::Config config)
+{
+    config.timeoutMs = clampedTimeout (config.timeoutMs);
+    return config;
+}
+} // namespace
+
+UpdateChecker::WebRequest::WebRequest (const juce::URL& url, const juce::String& headers, int timeoutMs)
+    : stream (url, false)
+{
+    // Redirects are followed by fetch, which keeps them on the asked host; curl would go anywhere.
+    stream.withExtraHeaders (headers).withConnectionTimeout (timeoutMs).withNumRedirectsToFollow (0);
+}
+
+bool UpdateChecker::WebRequest::connect()
+{
+    return ! cancelled && stream.connect (nullptr);
+}
+
+int UpdateChecker::WebRequest::statusCode()
+{
+    return stream.getStatusCode();
+}
+
+int UpdateChecker::WebRequest::read (void* buffer, int bytes)
+{
+    if (cancelled)
+        return 0;
+    const int count = stream.read (buffer, bytes);
+    if (count > 0)
+        bytesRead += count;
+    return count;
+}
+
+bool UpdateChecker::WebRequest::ended()
+{
+    if (cancelled || stream.isError() || ! stream.isExhausted())
+        return false;
+    const auto total = stream.getTotalLength();
+    if (total < 0)
+        return true;
+    // A compressed body is longer on the wire than what reaches us: its length says nothing here.
+    const auto encoding = stream.getResponseHeaders()["Content-Encoding"].trim();
+    if (encoding.isNotEmpty() && ! encoding.equalsIgnoreCase ("identity"))
+        return true;
+    return bytesRead >= total;
+}
+
+void UpdateChecker::WebRequest::cancel()
+{
+    cancelled.exchange (true);
+    stream.cancel();
+}
+
+juce::String UpdateChecker::WebRequest::redirectTarget()
+{
+    return stream.getResponseHeaders()["Location"].trim();
+}
+
+UpdateChecker::UpdateChecker (Config configToUse) : config (clamped (std::move (configToUse))) {}
+
+UpdateChecker::~UpdateChecker()
+{
+    const juce::ScopedLock hold (lock);
+    if (inFlight != nullptr)
+        inFlight->cancel();
+}
+
+double UpdateChecker::nowMs() const
+{
+    return config.clockMs ? config.clockMs() : juce::Time::getMillisecondCounterHiRes();
+}
+
+std::unique_ptr<UpdateChecker::Request> UpdateChecker::makeRequest (const juce::String& url,
+                                                                    const juce::String& headers) const
+{
+    if (config.transport)
+        return config.transport (juce::URL (url), headers, config.timeoutMs);
+    return std::make_unique<WebRequest> (juce::URL (url), headers, config.timeoutMs);
+}
+
+UpdateChecker::Result UpdateChecker::fetch()
+{
+    Result result;
+    const bool siteMode = config.siteProduct.isNotEmpty();
+    const bool listMode = config.tagPrefix.isNotEmpty();
+    const auto agent = "User-Agent: " + config.productToken.removeCharacters (" ") + "-UpdateChecker";
+
+    juce::String url, headers, root;
+    if (siteMode)
+    {
+        if (! isSiteProduct (config.siteProduct) || sourceHost().isEmpty())
+            return result;
+        url = config.siteRoot + "/api/latest?product=" + config.siteProduct
+              + "&v=" + textOf (update::siteVersion (bytesOf (config.currentVersion)));
+        headers = agent + "\r\nAccept: application/json";
+        root = config.siteRoot;
+    }
+    else
+    {
+        root = juce::String ("https://") + kGitHubApiHost;
+        url = root + "/repos/" + config.repo + (listMode ? "/releases?per_page=20" : "/releases/latest");
+        headers = agent + "\r\nAccept: application/vnd.github+json\r\nX-GitHub-Api-Version: 2022-11-28";
+    }
+
+    std::string body;
+    bool complete = false;
+    for (int hop = 0;; ++hop)
+    {
+        auto request = makeRequest (url, headers);
+        if (request == nullptr)
+            return result;
+        {
+            const juce::ScopedLock hold (lock);
+            if (shouldExit())
+                return result;
+            inFlight = request.get();
+        }
+
+        result.reached = request->connect();
+        const int status = result.reached ? request->statusCode() : 0;
+        juce::String target;
+        if (status == 200)
+        {
+            const double deadline = nowMs() + 2.0 * config.timeoutMs;
+            char scratch[kChunk];
+            while (body.size() < kMaxBody && ! shouldExit() && nowMs() <= deadline)
+            {
+                const int count = request->read (scratch, (int) std::min<std::size_t> (kChunk, kMaxBody - body.size()));
+                if (count <= 0)
+                {
+                    complete = request->ended() && nowMs() <= deadline;
+                    break;
+                }
+                body.append (scratch, (std::size_t) count);
+            }
+        }
+        else if (isRedirect (status))
+        {
+            target = request->redirectTarget();
+        }
+
+        {
+            const juce::ScopedLock hold (lock);
+            inFlight = nullptr;
+        }
+        request.reset();
+
+        if (! isRedirect (status) || shouldExit())
+            break;
+        // Each hop stays https on the host asked, so the panel's word on where the request goes holds.
+        if (hop == kMaxRedirects || ! update::isLinkOnHost (bytesOf (root), bytesOf (target)))
+            return result;
+        url = target;
+    }
+
+    Result reachedOnly;
+    reachedOnly.reached = result.reached;
+    if (shouldExit() || body.empty())
+        return reachedOnly;
+
+    if (siteMode)
+    {
+        if (! complete)
+            return reachedOnly;
+        result = readSite (body);
+    }
+    else
+    {
+        const std::string_view text (body.data(), std::min (body.size(), body.find ('\0')));
+        if (! isWellFormedUtf8 (text))
+            return reachedOnly;
+        result = readGitHub (textOf (text), listMode);
+    }
+    result.reached = true;
+    return result;
+}
+
+UpdateChecker::Result UpdateChecker::readSite (std::string_view body) const
+{
+    const auto answer = update::readSiteAnswer (body);
+    if (! answer.ok)
+        return {};
+
+    Result result;
+    result.ok = true;
+    result.latest = textOf (answer.latest);
+    result.url = update::isLinkOnHost (bytesOf (config.siteRoot), answer.url) ? textOf (answer.url)
+                 : config.sitePage.isNotEmpty()                               ? config.sitePage
+                                                                              : config.siteRoot;
+    result.notes = textOf (update::siteNotes (answer.notes));
+    result.newer = update::remoteIsNewer (bytesOf (config.currentVersion), answer.latest);
+    return result;
+}
+
+UpdateChecker::Result UpdateChecker::readGitHub (const juce::String& body, bool listMode) const
+{
+    if (! update::isNestedWithin (bytesOf (body), kMaxNesting))
+        return {};
+    const auto json = juce::JSON::parse (body);
+
+    juce::var release;
+    juce::String tag;
+    if (! listMode)
+    {
+        if (! json.isObject())
+            return {};
+        release = json;
+        tag = json["tag_name"].toString();
+    }
+    else
+    {
+        const auto* releases = json.getArray();
+        if (releases == nullptr)
+            return {};
+        std::vector<std::string> tags;
+        tags.reserve ((std::size_t) releases->size()); // the list's views point into these
+        std::vector<update::Listed> list;
+        for (const auto& element : *releases)
+        {
+            tags.push_back (bytesOf (element["tag_name"].toString().trim()));
+            list.push_back ({ tags.back(), ! (bool) element["draft"] && ! (bool) element["prerelease"] });
+        }
+        const auto prefix = bytesOf (config.tagPrefix);
+        const int picked = update::highestOf (list, prefix);
+        if (picked < 0 || ! releases->getReference (picked).isObject())
+            return {};
+        release = releases->getReference (picked);
+        tag = textOf (std::string_view (tags[(std::size_t) picked]).substr (prefix.size()));
+    }
+
+    const auto latest = stripV (tag);
+    if (! update::isStrictVersion (bytesOf (latest)))
+        return {};
+
+    Result result;
+    result.ok = true;
+    result.latest = latest;
+    result.url = release["html_url"].toString();
+    if (result.url.isEmpty())
+        result.url = juce::String ("https://") + kGitHubWebHost + "/" + config.repo
+                     + (listMode ? "/releases" : "/releases/latest");
+    result.notes = release["name"].toString();
+    result.newer = update::remoteIsNewer (bytesOf (config.currentVersion), bytesOf (latest));
+    return result;
+}
+
+juce::String UpdateChecker::sourceHost() const
+{
+    if (config.siteProduct.isEmpty())
+        return kGitHubWebHost;
+    return textOf (update::hostOfRoot (bytesOf (config.siteRoot)));
+}
+
+juce::String UpdateChecker::stripV (juce::String text)
+{
+    text = text.trim();
+    if ((text.startsWithChar ('v') || text.startsWithChar ('V')) && update::isStrictVersion (bytesOf (text)))
+        return text.substring (1);
+    return text;
+}
+
+UpdateChecker::Config updateConfigFor (const ProductCard& card, juce::String version)
+{
+    UpdateChecker::Config config;
+    config.productToken = textOf (card.productToken);
+    config.currentVersion = std::move (version);
+    config.siteProduct = textOf (card.siteProduct);
+    config.sitePage = textOf (card.page);
+    return config;
+}
+} // namespace vendrel::appkit

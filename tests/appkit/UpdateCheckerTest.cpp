@@ -1,0 +1,417 @@
+#include "appkit/UpdateChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vendrel::appkit
+{
+namespace
+{
+const juce::String kRoot (kMakerSite.data(), kMakerSite.size());
+const std::string kAnswer = R"({"schema":1,"latest":"0.2.0","outdated":true,"notes":"Faster\thalls"})";
+
+const ProductCard kTestCard{ "Maker", "Thing",     "thing", VENDREL_MAKER_SITE "/vendrel/thing",
+                             "thing", "the thing", "",      juce::Colour (0xff9778ff) };
+
+// What one scripted request answers.
+struct Hop
+{
+    bool connects = true;
+    int status = 200;
+    std::string body;
+    bool ends = true;
+    juce::String location;
+};
+
+Hop answer (std::string body, bool ends = true)
+{
+    Hop hop;
+    hop.body = std::move (body);
+    hop.ends = ends;
+    return hop;
+}
+
+Hop status (int code, std::string body = "{}")
+{
+    Hop hop = answer (std::move (body));
+    hop.status = code;
+    return hop;
+}
+
+Hop redirect (int code, juce::String location)
+{
+    Hop hop = status (code, "");
+    hop.location = std::move (location);
+    return hop;
+}
+
+Hop unreachable()
+{
+    Hop hop;
+    hop.connects = false;
+    return hop;
+}
+
+// Serves scripted hops through the transport hook, records what was asked, and keeps the test's clock.
+struct Exchange
+{
+    std::vector<Hop> hops;
+    double msPerRead = 0.0;
+    std::function<void()> onRead;
+
+    std::vector<juce::String> urls;
+    std::vector<juce::String> headers;
+    std::vector<int> timeouts;
+    int largestRead = 0;
+    double clock = 1000.0;
+
+    class Request : public UpdateChecker::Request
+    {
+    public:
+        Request (Exchange& e, Hop h) : exchange (e), hop (std::move (h)) {}
+        bool connect() override { return hop.connects; }
+        int statusCode() override { return hop.status; }
+        int read (void* buffer, int bytes) override
+        {
+            exchange.largestRead = std::max (exchange.largestRead, bytes);
+            exchange.clock += exchange.msPerRead;
+            if (exchange.onRead)
+                exchange.onRead();
+            const auto count = std::min ((std::size_t) bytes, hop.body.size() - position);
+            std::memcpy (buffer, hop.body.data() + position, count);
+            position += count;
+            return (int) count;
+        }
+        bool ended() override { return hop.ends && position == hop.body.size(); }
+        void cancel() override {}
+        juce::String redirectTarget() override { return hop.location; }
+
+    private:
+        Exchange& exchange;
+        Hop hop;
+        std::size_t position = 0;
+    };
+
+    UpdateChecker::Config wire (UpdateChecker::Config config)
+    {
+        config.transport = [this] (const juce::URL& url, const juce::String& text,
+                                   int timeoutMs) -> std::unique_ptr<UpdateChecker::Request>
+        {
+            urls.push_back (url.toString (true));
+            headers.push_back (text);
+            timeouts.push_back (timeoutMs);
+            if (urls.size() > hops.size())
+                return nullptr;
+            return std::make_unique<Request> (*this, hops[urls.size() - 1]);
+        };
+        config.clockMs = [this] { return clock; };
+        return config;
+    }
+
+    UpdateChecker::Result fetch (UpdateChecker::Config config = updateConfigFor (kTestCard, "v0.1.4"))
+    {
+        UpdateChecker checker (wire (std::move (config)));
+        return checker.fetch();
+    }
+};
+
+UpdateChecker::Config gitHub (juce::String tagPrefix)
+{
+    UpdateChecker::Config config;
+    config.repo = "owner/thing";
+    config.tagPrefix = std::move (tagPrefix);
+    config.productToken = "thing";
+    config.currentVersion = "v0.1.4";
+    return config;
+}
+
+void expectFlags (const UpdateChecker::Result& result, bool ok, bool newer, bool reached)
+{
+    EXPECT_EQ (result.ok, ok);
+    EXPECT_EQ (result.newer, newer);
+    EXPECT_EQ (result.reached, reached);
+    if (! ok)
+    {
+        EXPECT_TRUE (result.latest.isEmpty() && result.url.isEmpty() && result.notes.isEmpty());
+    }
+}
+
+// Runs a check on a JUCE thread, as the checker's worker does, so that telling it to exit means something.
+struct CheckThread : juce::Thread
+{
+    CheckThread (Exchange& e, bool exitFirst) : juce::Thread ("check"), exchange (e), exitBeforeFetch (exitFirst) {}
+    void run() override
+    {
+        if (exitBeforeFetch)
+            signalThreadShouldExit();
+        else
+            exchange.onRead = [this] { signalThreadShouldExit(); };
+        result = exchange.fetch();
+    }
+    Exchange& exchange;
+    bool exitBeforeFetch;
+    UpdateChecker::Result result;
+};
+} // namespace
+
+TEST (UpdateCheckerFetch, AsksTheSiteForTheProductAndReadsItsAnswer)
+{
+    Exchange exchange;
+    exchange.hops = { answer (kAnswer) };
+    const auto result = exchange.fetch();
+
+    ASSERT_EQ (exchange.urls.size(), 1u);
+    EXPECT_EQ (exchange.urls[0], kRoot + "/api/latest?product=thing&v=0.1.4");
+    EXPECT_EQ (exchange.headers[0], "User-Agent: thething-UpdateChecker\r\nAccept: application/json");
+    EXPECT_EQ (exchange.timeouts[0], 5000);
+    expectFlags (result, true, true, true);
+    EXPECT_EQ (result.latest, "0.2.0");
+    EXPECT_EQ (result.url, kRoot + "/vendrel/thing"); // no link in the answer: the product page
+    EXPECT_EQ (result.notes, "Faster halls");
+    EXPECT_LE (exchange.largestRead, 1024);
+}
+
+TEST (UpdateCheckerFetch, AsksGitHubForTheLatestReleaseOrTheList)
+{
+    Exchange single;
+    single.hops = { answer (R"({"tag_name":"v0.1.4","html_url":"https://github.com/owner/thing/r","name":"T"})") };
+    const auto latest = single.fetch (gitHub (""));
+    EXPECT_EQ (single.urls[0], "https://api.github.com/repos/owner/thing/releases/latest");
+    EXPECT_EQ (single.headers[0], "User-Agent: thing-UpdateChecker\r\nAccept: application/vnd.github+json\r\n"
+                                  "X-GitHub-Api-Version: 2022-11-28");
+    expectFlags (latest, true, false, true);
+    EXPECT_EQ (latest.latest, "0.1.4");
+    EXPECT_EQ (latest.notes, "T");
+
+    Exchange list;
+    list.hops = { answer (R"([{"tag_name":"app-v0.3.0","draft":true},{"tag_name":" app-0.2.0 "}])", false) };
+    const auto listed = list.fetch (gitHub ("app-"));
+    EXPECT_EQ (list.urls[0], "https://api.github.com/repos/owner/thing/releases?per_page=20");
+    expectFlags (listed, true, true, true); // completeness is not asked of GitHub
+    EXPECT_EQ (listed.latest, "0.2.0");
+    EXPECT_EQ (listed.url, "https://github.com/owner/thing/releases");
+}
+
+TEST (UpdateCheckerFetch, SaysHowFarAFailedCheckCame)
+{
+    struct Case
+    {
+        const char* name;
+        UpdateChecker::Config config;
+        std::vector<Hop> hops;
+        bool asked;
+        bool reached;
+    };
+    auto site = updateConfigFor (kTestCard, "v0.1.4");
+    auto withProduct = [&] (const char* product)
+    {
+        auto c = site;
+        c.siteProduct = product;
+        return c;
+    };
+    auto withRoot = [&] (const char* root)
+    {
+        auto c = site;
+        c.siteRoot = root;
+        return c;
+    };
+    const Case cases[] = {
+        { "upper-case site product", withProduct ("Thing"), { answer (kAnswer) }, false, false },
+        { "site product starting with -", withProduct ("-thing"), { answer (kAnswer) }, false, false },
+        { "site product of 65 bytes", withProduct (std::string (65, 'a').c_str()), { answer (kAnswer) }, false, false },
+        { "site root over http", withRoot ("http://pelloway.example"), { answer (kAnswer) }, false, false },
+        { "site root with a path", withRoot ("https://pelloway.example/x"), { answer (kAnswer) }, false, false },
+        { "transport makes no request", site, {}, true, false },
+        { "connection failed", site, { unreachable() }, true, false },
+        { "status 404", site, { status (404, kAnswer) }, true, true },
+        { "empty body", site, { answer ("") }, true, true },
+        { "body cut short", site, { answer (kAnswer, false) }, true, true },
+        { "not a site answer", site, { answer (R"({"schema":1})") }, true, true },
+        { "GitHub body not UTF-8", gitHub (""), { answer ("{\"tag_name\":\"1.0.0\xc0\"}") }, true, true },
+        { "GitHub single answer not an object", gitHub (""), { answer (R"(["1.0.0"])") }, true, true },
+        { "GitHub list answer not an array", gitHub ("v"), { answer (R"({"tag_name":"v1.0.0"})") }, true, true },
+        { "GitHub tag not a version", gitHub (""), { answer (R"({"tag_name":"latest"})") }, true, true },
+        { "GitHub 404", gitHub (""), { status (404) }, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Exchange exchange;
+        exchange.hops = c.hops;
+        expectFlags (exchange.fetch (c.config), false, false, c.reached);
+        EXPECT_EQ (! exchange.urls.empty(), c.asked);
+    }
+}
+
+TEST (UpdateCheckerFetch, ABodyOfOneMebibyteIsIncomplete)
+{
+    auto padded = [] (std::size_t size) { return kAnswer + std::string (size - kAnswer.size(), ' '); };
+
+    Exchange fits;
+    fits.hops = { answer (padded (1048575)) };
+    expectFlags (fits.fetch(), true, true, true);
+
+    Exchange tooLong;
+    tooLong.hops = { answer (padded (1048576)) };
+    expectFlags (tooLong.fetch(), false, false, true);
+}
+
+TEST (UpdateCheckerFetch, ReadsOnlyUntilTwiceTheTimeoutHasPassed)
+{
+    // Four reads (three chunks and the empty one); the deadline is 2 x 1000 ms after the first.
+    auto config = updateConfigFor (kTestCard, "v0.1.4");
+    config.timeoutMs = 1000;
+    const auto body = kAnswer + std::string (3 * 1024 - kAnswer.size(), ' ');
+
+    Exchange inTime;
+    inTime.hops = { answer (body) };
+    inTime.msPerRead = 500.0;
+    expectFlags (inTime.fetch (config), true, true, true);
+
+    Exchange late;
+    late.hops = { answer (body) };
+    late.msPerRead = 501.0;
+    expectFlags (late.fetch (config), false, false, true);
+
+    Exchange trickle; // never ends: the deadline stops it
+    trickle.hops = { answer (std::string (1048575, ' '), false) };
+    trickle.msPerRead = 100.0;
+    expectFlags (trickle.fetch (config), false, false, true);
+    EXPECT_LE (trickle.clock, 1000.0 + 2000.0 + 100.0);
+}
+
+TEST (UpdateCheckerFetch, FollowsThreeRedirectsOnTheAskedHostAndNoOthers)
+{
+    Exchange three;
+    three.hops = { redirect (301, kRoot + "/a"), redirect (302, "https://PELLOWAY.example/b?x=1"),
+                   redirect (307, kRoot + "/c"), answer (kAnswer) };
+    expectFlags (three.fetch(), true, true, true);
+    EXPECT_EQ (three.urls, (std::vector<juce::String>{ kRoot + "/api/latest?product=thing&v=0.1.4", kRoot + "/a",
+                                                       "https://PELLOWAY.example/b?x=1", kRoot + "/c" }));
+
+    for (const juce::String& target :
+         { juce::String ("http://pelloway.example/a"), juce::String ("https://other.example/a"),
+           juce::String ("https://pelloway.example@other.example/"),
+           juce::String ("https://pelloway.example.other.example/"), juce::String ("/relative"), juce::String() })
+    {
+        SCOPED_TRACE (target);
+        Exchange refused;
+        refused.hops = { redirect (302, target), answer (kAnswer) };
+        expectFlags (refused.fetch(), false, false, true);
+        EXPECT_EQ (refused.urls.size(), 1u);
+    }
+
+    Exchange four;
+    four.hops = { redirect (301, kRoot + "/a"), redirect (301, kRoot + "/b"), redirect (301, kRoot + "/c"),
+                  redirect (301, kRoot + "/d"), answer (kAnswer) };
+    expectFlags (four.fetch(), false, false, true);
+    EXPECT_EQ (four.urls.size(), 4u);
+}
+
+TEST (UpdateCheckerFetch, AThreadToldToExitGivesUp)
+{
+    Exchange before;
+    before.hops = { answer (kAnswer) };
+    CheckThread early (before, true);
+    early.startThread();
+    ASSERT_TRUE (early.waitForThreadToExit (10000));
+    expectFlags (early.result, false, false, false);
+
+    Exchange during;
+    during.hops = { answer (kAnswer) };
+    CheckThread reading (during, false);
+    reading.startThread();
+    ASSERT_TRUE (reading.waitForThreadToExit (10000));
+    expectFlags (reading.result, false, false, true);
+}
+
+TEST (UpdateChecker, ReadsSiteAnswersIntoResults)
+{
+    const UpdateChecker checker (updateConfigFor (kTestCard, "v0.2.0"));
+    const auto same = checker.readSite (R"({"schema":1,"latest":"0.2.0","outdated":true,"url":")" + kRoot.toStdString()
+                                        + R"(/get/0.2.0"})");
+    expectFlags (same, true, false, false); // "outdated" takes no part: the versions are compared here
+    EXPECT_EQ (same.url, kRoot + "/get/0.2.0");
+
+    const auto elsewhere =
+        checker.readSite (R"({"schema":1,"latest":"0.3.0","outdated":false,"url":"https://other.example/x"})");
+    expectFlags (elsewhere, true, true, false);
+    EXPECT_EQ (elsewhere.url, kRoot + "/vendrel/thing");
+
+    auto noPage = updateConfigFor (kTestCard, "v0.2.0");
+    noPage.sitePage = {};
+    EXPECT_EQ (UpdateChecker (noPage).readSite (kAnswer).url, kRoot);
+    expectFlags (checker.readSite ("{}"), false, false, false);
+}
+
+TEST (UpdateChecker, ReadsGitHubAnswersAndRefusesDeepNesting)
+{
+    const UpdateChecker list (gitHub ("app-"));
+    const auto picked = list.readGitHub (
+        R"([{"tag_name":"app-v1.2.0","html_url":"https://github.com/owner/thing/releases/tag/app-v1.2.0","name":"One two"},
+            {"tag_name":"app-1.10.0","prerelease":true},
+            {"tag_name":"app-1.3.0","name":"Third"}])",
+        true);
+    expectFlags (picked, true, true, false);
+    EXPECT_EQ (picked.latest, "1.3.0");
+    EXPECT_EQ (picked.notes, "Third");
+    EXPECT_EQ (picked.url, "https://github.com/owner/thing/releases");
+
+    const UpdateChecker single (gitHub (""));
+    const auto one =
+        single.readGitHub (R"({"tag_name":" V0.1.5 ","html_url":"https://github.com/owner/thing/x"})", false);
+    expectFlags (one, true, true, false);
+    EXPECT_EQ (one.latest, "0.1.5");
+    EXPECT_EQ (one.url, "https://github.com/owner/thing/x");
+    EXPECT_EQ (single.readGitHub (R"({"tag_name":"v1.0.0"})", false).url,
+               "https://github.com/owner/thing/releases/latest");
+
+    // JUCE's parser would recurse once per bracket: a megabyte of them must be refused before it.
+    expectFlags (single.readGitHub (juce::String::repeatedString ("[", 1 << 20), false), false, false, false);
+    const auto deep = std::string (64, '[') + R"({"tag_name":"v1.0.0"})" + std::string (64, ']');
+    EXPECT_FALSE (single.readGitHub (deep, false).ok);
+}
+
+TEST (UpdateChecker, NamesTheHostItAsks)
+{
+    EXPECT_EQ (UpdateChecker (updateConfigFor (kTestCard, "v0.1.4")).sourceHost(), "pelloway.example");
+    EXPECT_EQ (UpdateChecker (gitHub ("")).sourceHost(), "github.com");
+    auto bad = updateConfigFor (kTestCard, "v0.1.4");
+    bad.siteRoot = "https://pelloway.example:8443";
+    EXPECT_EQ (UpdateChecker (bad).sourceHost(), "");
+}
+
+TEST (UpdateChecker, StripsTheLetterOfStrictVersionsOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { " v1.2.3 ", "1.2.3" },  { "V1.2.3", "1.2.3" }, { "v1.2", "v1.2" },
+        { "vv1.2.3", "vv1.2.3" }, { "1.2.3", "1.2.3" },
+    };
+    for (const auto& [text, stripped] : cases)
+        EXPECT_EQ (UpdateChecker::stripV (text), stripped) << text;
+}
+
+TEST (UpdateChecker, ConfigOfACardAndClampedTimeout)
+{
+    const auto config = updateConfigFor (kTestCard, "v0.1.4");
+    EXPECT_EQ (config.productToken, "the thing");
+    EXPECT_EQ (config.currentVersion, "v0.1.4");
+    EXPECT_EQ (config.siteProduct, "thing");
+    EXPECT_EQ (config.sitePage, kRoot + "/vendrel/thing");
+    EXPECT_EQ (config.siteRoot, kRoot);
+    EXPECT_EQ (config.lastSeenKey, "updateLastSeenLatest");
+    EXPECT_EQ (config.lastCheckKey, "updateLastCheckEpoch");
+    EXPECT_EQ (config.autoCheckKey, "updateAutoCheck");
+    EXPECT_EQ (config.checkInterval, 86400000);
+
+    for (const auto& [asked, kept] : { std::pair{ 0, 1000 }, { 1001, 1001 }, { 60000, 30000 } })
+    {
+        auto c = config;
+        c.timeoutMs = asked;
+        EXPECT_EQ (UpdateChecker (c).config.timeoutMs, kept);
+    }
+}
+} // namespace vendrel::appkit
