@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vendrel::space::engines
@@ -20,7 +21,7 @@ public:
         std::uint32_t length = 1;
         while (length < static_cast<std::uint32_t> (minimumLength))
             length <<= 1;
-        buffer.assign (length, 0.0f);
+        buffer.assign (length + kGuard, 0.0f);
         mask = length - 1;
         write = 0;
     }
@@ -33,7 +34,7 @@ public:
     }
 
     /** Samples the line can hold. */
-    int capacity() const noexcept { return static_cast<int> (buffer.size()); }
+    int capacity() const noexcept { return static_cast<int> (mask + 1); }
 
     /** The sample d samples back, read before this sample's write. */
     float before (int d) const noexcept { return buffer[(write - static_cast<std::uint32_t> (d)) & mask]; }
@@ -51,13 +52,8 @@ public:
     {
         const auto ia = static_cast<std::int32_t> (pa);
         const auto ib = static_cast<std::int32_t> (pb);
-        const Double2 f = { pa - ia, pb - ib };
-        const std::uint32_t atA = a.write - static_cast<std::uint32_t> (ia);
-        const std::uint32_t atB = b.write - static_cast<std::uint32_t> (ib);
-        const Double2 y = catmullRom (f, Double2{ a.buffer[(atA + 1) & a.mask], b.buffer[(atB + 1) & b.mask] },
-                                      Double2{ a.buffer[atA & a.mask], b.buffer[atB & b.mask] },
-                                      Double2{ a.buffer[(atA - 1) & a.mask], b.buffer[(atB - 1) & b.mask] },
-                                      Double2{ a.buffer[(atA - 2) & a.mask], b.buffer[(atB - 2) & b.mask] });
+        const Double2 y = catmullRom (Double2{ pa - ia, pb - ib }, a.window (a.write - static_cast<std::uint32_t> (ia)),
+                                      b.window (b.write - static_cast<std::uint32_t> (ib)));
         outA = static_cast<float> (y[0]);
         outB = static_cast<float> (y[1]);
     }
@@ -85,13 +81,10 @@ public:
             // The fraction comes from the position itself; only the integer index moves with the sample.
             const auto ia = static_cast<std::int32_t> (p[i]);
             const auto ib = static_cast<std::int32_t> (p[i + 1]);
-            const Double2 f = { p[i] - ia, p[i + 1] - ib };
-            const std::uint32_t atA = start + static_cast<std::uint32_t> (i) - static_cast<std::uint32_t> (ia);
-            const std::uint32_t atB = atA + 1u + static_cast<std::uint32_t> (ia - ib);
-            const Double2 y = catmullRom (f, Double2{ buffer[(atA + 1) & mask], buffer[(atB + 1) & mask] },
-                                          Double2{ buffer[atA & mask], buffer[atB & mask] },
-                                          Double2{ buffer[(atA - 1) & mask], buffer[(atB - 1) & mask] },
-                                          Double2{ buffer[(atA - 2) & mask], buffer[(atB - 2) & mask] });
+            const std::uint32_t at = start + static_cast<std::uint32_t> (i);
+            const Double2 y =
+                catmullRom (Double2{ p[i] - ia, p[i + 1] - ib }, window (at - static_cast<std::uint32_t> (ia)),
+                            window (at + 1u - static_cast<std::uint32_t> (ib)));
             out[i] = static_cast<float> (y[0]);
             out[i + 1] = static_cast<float> (y[1]);
         }
@@ -102,12 +95,39 @@ public:
     /** Stores x, flushed, and moves the write index on. */
     void push (float x) noexcept
     {
-        buffer[write] = core::flushed (x);
+        const float stored = core::flushed (x);
+        buffer[write] = stored;
+        if (write < kGuard)
+            buffer[write + mask + 1] = stored;
         write = (write + 1) & mask;
     }
 
 private:
     using Double2 = double __attribute__ ((vector_size (16))); // two lanes, each with plain double arithmetic
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Float2 = float __attribute__ ((vector_size (8)));
+
+    // The first samples repeated past the end, so the four samples around any index are one unaligned load.
+    static constexpr std::uint32_t kGuard = 3;
+
+    // The four samples a cubic read at index at needs, oldest first: at - 2, at - 1, at, at + 1.
+    Float4 window (std::uint32_t at) const noexcept
+    {
+        Float4 w;
+        std::memcpy (&w, buffer.data() + ((at - 2) & mask), sizeof (w));
+        return w;
+    }
+
+    // Catmull-Rom for two reads at once from their windows, each lane the arithmetic of a single read.
+    static Double2 catmullRom (Double2 f, Float4 a, Float4 b) noexcept
+    {
+        const Float4 older = __builtin_shufflevector (a, b, 0, 4, 1, 5); // x2 of a and b, then x1
+        const Float4 newer = __builtin_shufflevector (a, b, 2, 6, 3, 7); // x0, then x-1
+        return catmullRom (f, __builtin_convertvector(__builtin_shufflevector (newer, newer, 2, 3), Double2),
+                           __builtin_convertvector(__builtin_shufflevector (newer, newer, 0, 1), Double2),
+                           __builtin_convertvector(__builtin_shufflevector (older, older, 2, 3), Double2),
+                           __builtin_convertvector(__builtin_shufflevector (older, older, 0, 1), Double2));
+    }
 
     // Catmull-Rom through four samples at the fraction f, in the one evaluation order every read shares.
     template <typename T>
