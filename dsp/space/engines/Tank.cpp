@@ -327,6 +327,29 @@ void Tank::adopt (const Front& fedFront, const Wander* fedWalks, std::uint32_t w
             tankWalks[k] = fedWalks[k];
 }
 
+bool Tank::hearsLike (const Tank& other) const noexcept
+{
+    return sampleRate == other.sampleRate && shape.onset == other.shape.onset && shape.size == other.shape.size
+           && shape.diffusionScale == other.shape.diffusionScale && shape.toneScale == other.shape.toneScale
+           && shape.bandLimit == other.shape.bandLimit;
+}
+
+void Tank::adoptInput (const Tank& other) noexcept
+{
+    // Both are built alike, so every line has the same length: copies without allocation.
+    bandLimit = other.bandLimit;
+    cachedLowPass = other.cachedLowPass;
+    userSlope = other.userSlope;
+    lowPass6 = other.lowPass6;
+    lowPass12 = other.lowPass12;
+    lowPass24a = other.lowPass24a;
+    lowPass24b = other.lowPass24b;
+    for (int k = kIn1; k <= kIn4; ++k)
+        lines[static_cast<std::size_t> (k)] = other.lines[static_cast<std::size_t> (k)];
+    std::copy (std::begin (other.onsetState), std::end (other.onsetState), std::begin (onsetState));
+    onsetLines = other.onsetLines;
+}
+
 void Tank::reset() noexcept
 {
     front.reset();
@@ -394,7 +417,7 @@ void Tank::run (const Feed& feed, const float* inL, const float* inR, float* out
         const int m = std::min (kChunk, n - start);
         fillWalks (feed, start, m);
         // The chunk's input is read here, before any output is written.
-        feedInput (feed.fronted != nullptr ? feed.fronted + start : nullptr, inL + start, inR + start, m);
+        feedInput (feed, start, inL + start, inR + start, m);
 
         std::uint32_t starts[6];
         for (int k = 0; k < 6; ++k)
@@ -447,12 +470,17 @@ void Tank::run (const Feed& feed, const float* inL, const float* inR, float* out
 // The input path feeds the tank and hears nothing back from it, so it can run a chunk ahead of the tank, one
 // step at a time over the whole chunk: each step's samples are then ordered only by that step's own state,
 // not by every step before it. The arithmetic of each sample is unchanged.
-void Tank::feedInput (const float* fronted, const float* inL, const float* inR, int m) noexcept
+void Tank::feedInput (const Feed& feed, int start, const float* inL, const float* inR, int m) noexcept
 {
     float* v = fed.data();
-    if (fronted != nullptr)
+    if (feed.diffused != nullptr)
     {
-        std::copy (fronted, fronted + m, v);
+        std::copy (feed.diffused + start, feed.diffused + start + m, v);
+        return;
+    }
+    if (feed.fronted != nullptr)
+    {
+        std::copy (feed.fronted + start, feed.fronted + start + m, v);
     }
     else
     {
@@ -466,6 +494,8 @@ void Tank::feedInput (const float* fronted, const float* inL, const float* inR, 
         for (int i = 0; i < m; ++i)
             v[i] = userLp (v[i]);
     diffuse (v, m);
+    if (feed.diffusedOut != nullptr)
+        std::copy (v, v + m, feed.diffusedOut + start);
 }
 
 // Every walk steps once per sample whether or not the sample is used, so making a chunk of values ahead gives

@@ -59,8 +59,10 @@ public:
         samples from its first on. */
     struct Feed
     {
-        const float* fronted = nullptr; // the front end's output
-        const double* walks[22]{};      // the values of the two tank all-pass walks, then of the twenty moving reads
+        const float* fronted = nullptr;  // the front end's output
+        const float* diffused = nullptr; // the input as the tank hears it: front end, low-pass and diffusers done
+        float* diffusedOut = nullptr; // where the engine leaves its own diffused input for an engine that hears alike
+        const double* walks[22]{};    // the values of the two tank all-pass walks, then of the twenty moving reads
     };
 
     /** An unprepared engine: only prepare() makes it runnable. */
@@ -88,6 +90,14 @@ public:
     /** Puts the front end, and walk k for each bit k of walkMask, in the state a feed's stages have reached,
         so that the engine can go on with its own. Allocates nothing. */
     void adopt (const Front& fedFront, const Wander* fedWalks, std::uint32_t walkMask) noexcept;
+
+    /** Whether other, prepared for the same rate and given the same knobs, turns the same input into the same
+        diffused input as this engine. */
+    bool hearsLike (const Tank& other) const noexcept;
+
+    /** Puts the band limit, the user low-pass and the diffusers in the state other's have reached, so that the
+        engine can go on with its own after taking a feed's diffused input from other. Allocates nothing. */
+    void adoptInput (const Tank& other) noexcept;
 
     /** The front-end settings of knobs, as setKnobs() applies them; snap as on the first setKnobs(). */
     static void setFront (Front& front, const Knobs& knobs, bool snap) noexcept;
@@ -126,7 +136,7 @@ private:
     template <bool moving>
     void outputTaps (const std::uint32_t* starts, float* left, float* right, int m) noexcept;
     void tapTables (const std::uint32_t* starts, float* left, float* right, int m) noexcept;
-    void feedInput (const float* fronted, const float* inL, const float* inR, int m) noexcept;
+    void feedInput (const Feed& feed, int start, const float* inL, const float* inR, int m) noexcept;
     void diffuse (float* v, int m) noexcept;
     void sparseSums (float* left, float* right, int m) noexcept;
     void fillWalks (const Feed& feed, int start, int count) noexcept;

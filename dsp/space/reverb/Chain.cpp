@@ -111,6 +111,14 @@ void Chain::prepare (double newSampleRate, const ChainParams& p)
             if (sameWalk (engines[static_cast<size_t> (i)].walk (static_cast<int> (k)), walks[k]))
                 walkMask[i] |= 1u << k;
     }
+    for (int i = 0; i < kEngineCount; ++i)
+    {
+        leaderOf[i] = -1;
+        for (int j = 0; j < i && leaderOf[i] < 0; ++j)
+            if (leaderOf[j] < 0 && engines[static_cast<size_t> (j)].hearsLike (engines[static_cast<size_t> (i)]))
+                leaderOf[i] = j;
+    }
+    diffused.assign (static_cast<size_t> (kEngineCount * kBlock), 0.0f);
     fronted.assign (kBlock, 0.0f);
     walkValues.assign (walks.size() * kBlock, 0.0);
 
@@ -167,6 +175,8 @@ void Chain::restart (const ChainParams& p) noexcept
         w.restart();
     frontCounter = 0;
     std::fill (std::begin (joined), std::end (joined), true);
+    for (int i = 0; i < kEngineCount; ++i)
+        follows[i] = leaderOf[i] >= 0;
 
     gainTargets (p, gains);
     // Held to the range process() targets: an out-of-range width adopted here would otherwise be heard
@@ -403,17 +413,27 @@ void Chain::process (float* leftInOut, float* rightOut, const float* rightIn, in
     readout.engine = active;
 }
 
-// An engine in step with the shared stages takes them from the chain instead of running its own. It leaves them
-// for good (until the next restart) when it is reset alone, starting from its own fresh stages, or when it sits
-// out a soloed block, going on from a copy of the shared stages' state.
+// An engine in step with the shared stages (joined) takes them from the chain instead of running its own. It
+// leaves them for good (until the next restart) when it is reset alone, starting from its own fresh stages, or
+// when it sits out a soloed block, going on from a copy of the shared stages' state. A follower likewise takes
+// its leader's diffused input while both are joined, and copies the leader's input stages when it leaves.
 void Chain::runEngines (int active, const float* inL, const float* inR, int m) noexcept
 {
+    const auto runs = [&] (int i) { return solo == 0 || i == active; };
+    for (int i = 0; i < kEngineCount; ++i)
+    {
+        if (follows[i] && ! (runs (i) && runs (leaderOf[i])))
+        {
+            engines[static_cast<size_t> (i)].adoptInput (engines[static_cast<size_t> (leaderOf[i])]);
+            follows[i] = false;
+        }
+    }
+
     std::uint32_t takenWalks = 0;
     bool anyJoined = false;
     for (int i = 0; i < kEngineCount; ++i)
     {
-        const bool runs = solo == 0 || i == active;
-        if (! runs && joined[i])
+        if (! runs (i) && joined[i])
         {
             engines[static_cast<size_t> (i)].adopt (front, walks.data(), walkMask[i]);
             joined[i] = false;
@@ -432,11 +452,12 @@ void Chain::runEngines (int active, const float* inL, const float* inR, int m) n
                 walks[k].fill (walkValues.data() + k * kBlock, m);
     }
 
+    bool leaving[kEngineCount]{};
     for (int i = 0; i < kEngineCount; ++i)
     {
         float* left = outL[static_cast<size_t> (i)].data();
         float* right = outR[static_cast<size_t> (i)].data();
-        if (solo != 0 && i != active)
+        if (! runs (i))
         {
             // A soloed chain never fades another engine in, but a stale block must not be heard if it does.
             std::fill (left, left + m, 0.0f);
@@ -445,28 +466,43 @@ void Chain::runEngines (int active, const float* inL, const float* inR, int m) n
         }
 
         auto& engine = engines[static_cast<size_t> (i)];
+        engines::Tank::Feed feed;
         if (joined[i])
         {
-            engines::Tank::Feed feed;
             feed.fronted = fronted.data();
             for (std::size_t k = 0; k < walks.size(); ++k)
                 if ((walkMask[i] >> k & 1u) != 0)
                     feed.walks[k] = walkValues.data() + k * kBlock;
-            engine.run (feed, inL, inR, left, right, m);
         }
-        else
-        {
-            engine.run (inL, inR, left, right, m);
-        }
+        if (follows[i])
+            feed.diffused = diffused.data() + leaderOf[i] * kBlock;
+        for (int f = i + 1; f < kEngineCount; ++f)
+            if (follows[f] && leaderOf[f] == i)
+                feed.diffusedOut = diffused.data() + i * kBlock;
+        engine.run (feed, inL, inR, left, right, m);
+
         if (! allFinite (left, right, m))
         {
-            // Heard as silence for this block; the engine starts again from its reproducible state.
+            // Heard as silence for this block; the engine starts again from its reproducible state. Its
+            // followers still take this block's diffused input, then go on from their own copy of its stages.
+            for (int f = i + 1; f < kEngineCount; ++f)
+            {
+                if (follows[f] && leaderOf[f] == i)
+                {
+                    engines[static_cast<size_t> (f)].adoptInput (engine);
+                    leaving[f] = true;
+                }
+            }
             engine.reset();
             joined[i] = false;
+            follows[i] = false;
             std::fill (left, left + m, 0.0f);
             std::fill (right, right + m, 0.0f);
         }
     }
+    for (int i = 0; i < kEngineCount; ++i)
+        if (leaving[i])
+            follows[i] = false;
 }
 
 // Mid and side of the wet pair: the side scaled by the width, both lifted by the width law so the narrowed

@@ -87,7 +87,12 @@ private:
     std::array<engines::Wander, 22> walks;
     std::uint32_t walkMask[kEngineCount]{}; // bit k: the engine's walk k is walks[k]
     bool joined[kEngineCount]{};
-    bool frontFresh = true; // the next front setting snaps, as an engine's first knobs do
+    // An engine that hears the input as an earlier one does (its leader) takes that one's diffused input while
+    // both are joined and neither has left it (follows).
+    int leaderOf[kEngineCount]{};
+    bool follows[kEngineCount]{};
+    std::vector<float> diffused; // a row of kBlock samples for each engine that leads
+    bool frontFresh = true;      // the next front setting snaps, as an engine's first knobs do
     std::int32_t frontCounter = 0;
     std::vector<float> fronted;
     std::vector<double> walkValues; // a row of kBlock values for each walk
