@@ -67,8 +67,11 @@ public:
         what sample i read. */
     void afterEach (std::uint32_t start, int d, float* out, int m) const noexcept
     {
-        for (int i = 0; i < m; ++i)
-            out[i] = buffer[(start + static_cast<std::uint32_t> (i) - static_cast<std::uint32_t> (d)) & mask];
+        // The samples are consecutive in the buffer up to its end, then go on from its start.
+        const std::uint32_t first = (start - static_cast<std::uint32_t> (d)) & mask;
+        const auto head = static_cast<int> (std::min<std::uint32_t> (static_cast<std::uint32_t> (m), mask + 1 - first));
+        std::copy (buffer.data() + first, buffer.data() + first + head, out);
+        std::copy (buffer.data(), buffer.data() + (m - head), out + head);
     }
 
     /** out[i] = what cubic (p[i]) returned when the write index was start + i, bit for bit; two samples share
