@@ -2,7 +2,7 @@
 
 #include "plugin/WorkspaceFiles.h"
 #include "plugin/preset/Factory.h"
-#include "tests/plugin/WorkspaceRig.h"
+#include "tests/support/WorkspaceRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "plugin/Workspace.h"
 
-#include "tests/plugin/WorkspaceRig.h"
+#include "tests/support/WorkspaceRig.h"
 
 #include <gtest/gtest.h>
 
