@@ -1,5 +1,7 @@
 #include "appkit/Chrome.h"
 
+#include "appkit/Fonts.h"
+
 #include <algorithm>
 
 namespace vendrel::appkit::chrome
@@ -21,9 +23,7 @@ void place (const Cell& cell, int x, int y, int rowHeight)
 
 juce::Font fontOf (const ChromeTheme& theme, float height, bool boldWithoutFace)
 {
-    if (theme.face != nullptr)
-        return juce::Font (theme.face).withHeight (height);
-    return juce::Font (height, boldWithoutFace ? juce::Font::bold : juce::Font::plain);
+    return makeFont ({ theme.face, height, boldWithoutFace && theme.face == nullptr, 0.0f });
 }
 
 int ChromeBar::layout (juce::Rectangle<int> area, int rowHeight, int minCentreStart) const

@@ -16,4 +16,8 @@ struct FontSpec
 
 /** A new font from a spec. Message thread. */
 juce::Font makeFont (const FontSpec& spec);
+
+/** The font for drawing a text: the font itself, or the default sans of its height and tracking when its typeface
+    lacks a letter of the text, which JUCE 7 would draw as the typeface's empty box. Message thread. */
+juce::Font fontFor (const juce::Font& font, const juce::String& text);
 } // namespace vendrel::appkit

@@ -1,5 +1,7 @@
 #include "appkit/MenuLook.h"
 
+#include "appkit/Fonts.h"
+
 namespace vendrel::appkit::chrome
 {
 namespace
@@ -22,14 +24,30 @@ MenuLook::~MenuLook() = default;
 
 juce::Font MenuLook::fontAt (float height) const
 {
-    if (face == nullptr)
-        return juce::Font (height);
-    return juce::Font (face).withHeight (height).withExtraKerningFactor (tracking);
+    return makeFont ({ face, height, false, face != nullptr ? tracking : 0.0f });
 }
 
 juce::Font MenuLook::getPopupMenuFont()
 {
-    return face != nullptr ? fontAt (kItemHeight) : juce::LookAndFeel_V4::getPopupMenuFont();
+    return face != nullptr ? fontFor (fontAt (kItemHeight), itemText) : juce::LookAndFeel_V4::getPopupMenuFont();
+}
+
+void MenuLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                  bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                  const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                  const juce::Colour* textColour)
+{
+    const juce::ScopedValueSetter<juce::String> row (itemText, text);
+    juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
+                                             shortcutKeyText, icon, textColour);
+}
+
+void MenuLook::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                          int& idealWidth, int& idealHeight)
+{
+    const juce::ScopedValueSetter<juce::String> row (itemText, text);
+    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
+                                                     idealHeight);
 }
 
 void MenuLook::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -1,5 +1,7 @@
 #include "appkit/PresetSlot.h"
 
+#include "appkit/Fonts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,7 +56,7 @@ void drawTracked (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
 
 void paintEditedDot (juce::Graphics& g, float x, float cy, const ChromeTheme& theme)
 {
-    const juce::Font font (kDotFontHeight);
+    const auto font = makeFont ({ nullptr, kDotFontHeight });
     g.setColour (theme.mark.withAlpha (0.95f));
     g.fillEllipse (x, cy - font.getAscent() * 0.5f - 1.0f, kDotSize, kDotSize);
 }
@@ -70,7 +72,7 @@ juce::Font FlatItem::font() const
 
 float FlatItem::lettersWidth (const juce::String& label) const
 {
-    const auto f = font();
+    const auto f = fontFor (font(), label);
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (f, label, 0.0f, 0.0f);
     const int n = glyphs.getNumGlyphs();
@@ -105,7 +107,7 @@ void FlatItem::paintButton (juce::Graphics& g, bool hovered, bool)
     if (prefix.isEmpty())
     {
         g.setColour (c);
-        drawTracked (g, label, bounds, f, theme.tracking, juce::Justification::centred);
+        drawTracked (g, label, bounds, fontFor (f, label), theme.tracking, juce::Justification::centred);
         return;
     }
 
@@ -114,11 +116,11 @@ void FlatItem::paintButton (juce::Graphics& g, bool hovered, bool)
     const float gap = kPrefixGap * height;
     const float sx = bounds.getCentreX() - (pw + gap + lw) * 0.5f;
     g.setColour (c.withMultipliedAlpha (0.5f));
-    drawTracked (g, prefix, { sx, bounds.getY(), pw + 1.0f, bounds.getHeight() }, f, theme.tracking,
+    drawTracked (g, prefix, { sx, bounds.getY(), pw + 1.0f, bounds.getHeight() }, fontFor (f, prefix), theme.tracking,
                  juce::Justification::left);
     g.setColour (c);
-    drawTracked (g, label, { sx + pw + gap, bounds.getY(), lw + 1.0f, bounds.getHeight() }, f, theme.tracking,
-                 juce::Justification::left);
+    drawTracked (g, label, { sx + pw + gap, bounds.getY(), lw + 1.0f, bounds.getHeight() }, fontFor (f, label),
+                 theme.tracking, juce::Justification::left);
 }
 
 StepArrow::StepArrow (const juce::String& name, const ChromeTheme& chromeTheme, bool isForward)
