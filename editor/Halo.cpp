@@ -33,18 +33,18 @@ void Halo::build (Halo& halo, const SpectrumPane& mid, const SpectrumPane& side,
     const double logLowest = std::log10 (map.lowestHz);
     const double logSpan = std::log10 (map.highestHz) - logLowest;
     mid.buildColumns (map, sampleRate, kTiltDbPerOctave, kTiltReferenceHz,
-                      [&] (int, float x, float tiltedDb, float)
+                      [&] (int, float columnX, float tiltedDb, float)
                       {
                           if (halo.count >= kMaxColumns)
                               return;
-                          const double t = std::clamp ((double) x / std::max ((double) map.width, 1.0), 0.0, 1.0);
+                          const double t = std::clamp ((double) columnX / std::max ((double) map.width, 1.0), 0.0, 1.0);
                           const double hz = std::pow (10.0, logLowest + logSpan * t);
                           const double midDb = levelDb (mid.readPower (mid.powerPrefix, hz, sampleRate));
                           const double sideDb = levelDb (side.readPower (side.powerPrefix, hz, sampleRate));
                           const double ratio =
                               midDb > kSilentMidDb ? std::sqrt (std::pow (10.0, (sideDb - midDb) / 10.0)) : 0.0;
                           raw[halo.count] = kEqualSidePx * (float) std::min ((double) kMaxRatio, ratio);
-                          halo.x[halo.count] = x;
+                          halo.x[halo.count] = columnX;
                           halo.y[halo.count] = traceY (map, tiltedDb);
                           ++halo.count;
                       });
