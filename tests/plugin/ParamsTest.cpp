@@ -1,5 +1,6 @@
 #include "plugin/Params.h"
 
+#include "tests/support/GestureLog.h"
 #include "tests/support/StubProcessor.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ namespace reverb::params
 {
 namespace
 {
+using testing_support::GestureLog;
+
 // A processor that owns a parameter state, built from the product's layout unless told otherwise.
 struct ParameterHost final : testing_support::StubProcessor
 {
@@ -97,34 +100,6 @@ float parsed (ParameterHost& host, const char* id, const char* text)
     auto& p = host.param (id);
     return p.convertFrom0to1 (p.getValueForText (text));
 }
-
-// Records gesture and hook calls in the order they happen, listening to the given parameters while it lives.
-struct GestureLog final : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureLog (std::initializer_list<juce::RangedAudioParameter*> parameters) : watched (parameters)
-    {
-        for (auto* p : watched)
-            p->addListener (this);
-    }
-
-    ~GestureLog() override
-    {
-        for (auto* p : watched)
-            p->removeListener (this);
-    }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { calls.push_back (starting ? "host+" : "host-"); }
-
-    Handle::Hook hook()
-    {
-        return [this] (bool isBegin, const juce::String& name)
-        { calls.push_back ((isBegin ? "hook+" : "hook-") + name.toStdString()); };
-    }
-
-    std::vector<juce::RangedAudioParameter*> watched;
-    std::vector<std::string> calls;
-};
 } // namespace
 
 TEST (Params, LayoutListsTheParametersInHostOrder)

@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
+#include <thread>
+
 namespace juce
 {
 // JUCE's own step of the message loop on Linux: dispatches one pending message, or returns false.
@@ -17,5 +20,21 @@ inline void pumpMessages()
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
+}
+
+/** Pumps the message loop until the condition holds, for what another process (the X server, a device)
+    delivers in its own time; false when it never did within ten seconds. */
+template <typename Condition>
+bool pumpUntil (Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pumpMessages();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
 }
 } // namespace testing_support
