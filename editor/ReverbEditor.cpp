@@ -5,16 +5,82 @@
 #include "plugin/ReverbProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace reverb
 {
+using ui::winsize::Size;
+namespace winsize = ui::winsize;
+
+namespace
+{
+double secondsNow()
+{
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
+// dB per second at which a held de-esser or ducker reduction returns towards 0.
+constexpr float kHoldReleaseDbPerSecond = 40.0f;
+
+float held (float shown, float reduction, double dt)
+{
+    if (shown > reduction)
+        return reduction;
+    return std::min (0.0f, shown + kHoldReleaseDbPerSecond * static_cast<float> (dt));
+}
+} // namespace
+
+//==============================================================================
+void ReverbEditor::Aspect::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&,
+                                        const juce::Rectangle<int>&, bool, bool, bool, bool)
+{
+    const Size proposed{ bounds.getWidth(), bounds.getHeight() };
+    const auto size = isFull && isFull() ? winsize::fit (proposed, proposed) : winsize::constrain (proposed);
+    bounds.setSize (size.width, size.height);
+}
+
+ReverbEditor::Canvas::Canvas (ReverbEditor& owner) : editor (&owner) {}
+
+ReverbEditor::Canvas::~Canvas() = default;
+
+void ReverbEditor::Canvas::paint (juce::Graphics& g)
+{
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff101019), 0.0f, juce::Colour (0xff09090e),
+                                                       static_cast<float> (getHeight())));
+    g.fillAll();
+}
+
+void ReverbEditor::Canvas::resized()
+{
+    editor->layout();
+}
+
+//==============================================================================
 ReverbEditor::ReverbEditor (ReverbProcessor& owner)
-    : juce::AudioProcessorEditor (owner), processor (owner), scratch (views::Taps::Tap::kCapacity, 0.0f)
+    : juce::AudioProcessorEditor (owner), processor (owner), workspace (owner.workspace),
+      settings (owner.settings->file.get()),
+      canvas (*this), panes{ std::make_unique<views::SpectrumPane>(), std::make_unique<views::SpectrumPane>(),
+                             std::make_unique<views::SpectrumPane>() },
+      clock (secondsNow)
 {
     raw.bind (processor.parameters);
-    setSize (900, 560);
+    scratch.assign (views::Taps::Tap::kCapacity, 0.0f);
+    addAndMakeVisible (canvas);
 
-    if (owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    const bool standalone = owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    aspect.isFull = [this, standalone] { return standalone && inFullScreen(); };
+    setWantsKeyboardFocus (true);
+    setConstrainer (&aspect);
+    setResizable (true, true);
+
+    const double scale = std::clamp (setting ("scale", 1.0), 0.75, 2.0);
+    const double designWidth = std::clamp (setting ("designWidth", winsize::kMinCanvasWidth),
+                                           double (winsize::kMinCanvasWidth), double (winsize::kMaxCanvasWidth));
+    wantedSize = winsize::constrain ({ static_cast<int> (std::lround (designWidth * scale)),
+                                       static_cast<int> (std::lround (winsize::kDesignHeight * scale)) });
+    setSizeTo (winsize::fit (wantedSize, screenArea()));
+
+    if (standalone)
         startInputs();
 
     // No thread to measure on leaves the decay picture out of this editor only; the next one tries again.
@@ -22,20 +88,23 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
 
     // Register as the telemetry's consumer: a frame published before now is stale, and so are the rings.
     auto& telemetry = processor.telemetry;
-    telemetry.order.store (14); // the finest analysis until a spectrum pane asks for another
+    const auto& input = *panes[0];
+    telemetry.order.store (input.tierCount > 0 ? input.tiers[0].order : views::SpectrumPane::kMaxOrder);
     telemetry.resetRequest.store (true, std::memory_order_release);
     if (telemetry.fresh.load (std::memory_order_acquire))
         telemetry.fresh.store (false, std::memory_order_release);
     telemetry.clearRequest.store (true);
     telemetry.consumers.fetch_add (1);
 
-    pull();
+    pull (true, 0.0);
     startTimerHz (30);
 }
 
 ReverbEditor::~ReverbEditor()
 {
     stopTimer();
+    if (sizeDirty)
+        saveSize();
     processor.telemetry.consumers.fetch_sub (1);
 }
 
@@ -44,24 +113,206 @@ void ReverbEditor::paint (juce::Graphics& g)
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 }
 
-void ReverbEditor::pull()
+bool ReverbEditor::keyPressed (const juce::KeyPress& key)
 {
-    auto& telemetry = processor.telemetry;
-    if (telemetry.fresh.load (std::memory_order_acquire))
+    if (key == juce::KeyPress (juce::KeyPress::spaceKey) && ! processor.loopPlayer.loops.isEmpty())
     {
-        meters = telemetry.frame;
+        togglePlay();
+        return true;
+    }
+    return false;
+}
+
+void ReverbEditor::resized()
+{
+    if (getHeight() <= 0)
+        return;
+
+    const float scale = static_cast<float> (getHeight()) / winsize::kDesignHeight;
+    const int canvasWidth = std::clamp (juce::roundToInt (static_cast<float> (getWidth()) / scale),
+                                        winsize::kMinCanvasWidth, winsize::kMaxCanvasWidth);
+    canvas.setBounds (0, 0, canvasWidth, winsize::kDesignHeight);
+    canvas.setTransform (juce::AffineTransform::scale (scale));
+
+    // Full screen is the window's size, not the user's choice.
+    if (inFullScreen())
+        fittedSize = { getWidth(), getHeight() };
+
+    const Size now{ getWidth(), getHeight() };
+    if (now != fittedSize || sizeDirty)
+    {
+        sizeDirty = true;
+        lastResizeAt = clock();
+        mouseResize = mouseResize || cornerHeld();
+    }
+}
+
+void ReverbEditor::timerCallback()
+{
+    // The restored size is fitted again to the display the window actually opened on.
+    if (! placed && getPeer() != nullptr && isShowing())
+    {
+        placed = true;
+        if (! sizeDirty)
+            setSizeTo (winsize::fit (wantedSize, screenArea()));
+    }
+
+    // A corner drag is saved once released; other resizes once they have rested half a second.
+    if (! cornerHeld() && sizeDirty && (mouseResize || clock() - lastResizeAt >= 0.5))
+        saveSize();
+
+    pull (false, 0.0);
+}
+
+void ReverbEditor::pull (bool first, double dt)
+{
+    const double now = clock();
+    if (dt <= 0.0)
+        dt = std::min (now - lastTickAt, 0.2);
+    lastTickAt = now;
+
+    auto& telemetry = processor.telemetry;
+    TelemetryFrame frame;
+    const bool freshFrame = telemetry.fresh.load (std::memory_order_acquire);
+    if (freshFrame)
+    {
+        frame = telemetry.frame;
         telemetry.fresh.store (false, std::memory_order_release);
     }
 
     auto& taps = telemetry.taps;
-    for (auto* tap : { taps.input.get(), taps.wetMid.get(), taps.wetSide.get() })
+    if (first)
     {
-        if (! tap->ready.load (std::memory_order_acquire))
-            continue;
-        const int size = std::clamp (tap->size, 0, views::Taps::Tap::kCapacity);
-        std::copy (tap->snapshot, tap->snapshot + size, scratch.begin());
-        tap->ready.store (false, std::memory_order_release);
+        for (auto* tap : { taps.input.get(), taps.wetMid.get(), taps.wetSide.get() })
+        {
+            if (! tap->ready.load (std::memory_order_acquire))
+                continue;
+            const int size = std::clamp (tap->size, 0, views::Taps::Tap::kCapacity);
+            std::copy (tap->snapshot, tap->snapshot + size, scratch.begin());
+            tap->ready.store (false, std::memory_order_release);
+        }
+        return;
     }
+
+    views::tick (*taps.input, *panes[0]);
+    views::tick (*taps.wetMid, *panes[1]);
+    views::tick (*taps.wetSide, *panes[2]);
+
+    if (freshFrame)
+    {
+        live.detector = frame.deessLevel;
+        live.gainReduction = held (live.gainReduction, frame.deessGr, dt);
+        live.duckReduction = held (live.duckReduction, frame.duckGr, dt);
+    }
+}
+
+Size ReverbEditor::screenArea() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display =
+        getPeer() == nullptr ? displays.getPrimaryDisplay() : displays.getDisplayForRect (getScreenBounds());
+    if (display == nullptr)
+        return {};
+
+    double scale = 1.0;
+    double marginX = winsize::kMarginX, marginY = winsize::kMarginY;
+    if (getPeer() != nullptr && getHeight() > 0)
+    {
+        const auto onScreen = localAreaToGlobal (getLocalBounds());
+        scale = static_cast<double> (onScreen.getHeight()) / getHeight();
+
+        // X11 may not know a new window's frame yet: the default margins stand then.
+        auto* top = getTopLevelComponent();
+        if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone && top->getPeer() != nullptr)
+            if (const auto frame = top->getPeer()->getFrameSizeIfPresent())
+            {
+                const auto topOnScreen = top->getScreenBounds();
+                marginX = frame->getLeftAndRight() + topOnScreen.getWidth() - onScreen.getWidth();
+                marginY = frame->getTopAndBottom() + topOnScreen.getHeight() - onScreen.getHeight();
+            }
+    }
+
+    const auto user = display->userArea;
+    return { static_cast<int> (std::floor ((user.getWidth() - marginX) / scale)),
+             static_cast<int> (std::floor ((user.getHeight() - marginY) / scale)) };
+}
+
+void ReverbEditor::zoomTo (double factor)
+{
+    if (inFullScreen())
+        findParentComponentOfClass<juce::ResizableWindow>()->setFullScreen (false);
+
+    const int canvasWidth = std::clamp (canvas.getWidth(), winsize::kMinCanvasWidth, winsize::kMaxCanvasWidth);
+    const auto available = screenArea();
+    factor = std::clamp (factor, 0.75, 2.0);
+    const auto wanted = winsize::constrain ({ static_cast<int> (std::lround (canvasWidth * factor)),
+                                              static_cast<int> (std::lround (factor * winsize::kDesignHeight)) });
+    setSizeTo (winsize::fit (wanted, available));
+    saveSize();
+}
+
+void ReverbEditor::saveSize()
+{
+    wantedSize = fittedSize = { getWidth(), getHeight() };
+    sizeDirty = false;
+    mouseResize = false;
+    settings->setValue ("scale", static_cast<double> (static_cast<float> (getHeight()) / winsize::kDesignHeight));
+    settings->setValue ("designWidth", canvas.getWidth());
+    settings->saveIfNeeded();
+}
+
+void ReverbEditor::layout()
+{
+    canvas.repaint();
+}
+
+void ReverbEditor::togglePlay()
+{
+    auto& player = processor.loopPlayer;
+    if (player.playing.load())
+    {
+        player.playing.exchange (false);
+        const juce::SpinLock::ScopedLockType locked (player.lock);
+        player.readPos = 0.0; // stopping always rewinds
+        return;
+    }
+
+    const auto loadedName = [&player]
+    {
+        const juce::SpinLock::ScopedLockType locked (player.lock);
+        return player.name;
+    };
+    if (loadedName().isEmpty() && ! player.loops.isEmpty())
+        player.load (player.loops.getFirst());
+    if (loadedName().isNotEmpty())
+        player.playing.exchange (true);
+}
+
+double ReverbEditor::setting (const char* key, double fallback) const
+{
+    const double value = settings->getDoubleValue (key, fallback);
+    return std::isfinite (value) ? value : fallback;
+}
+
+bool ReverbEditor::inFullScreen() const
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return false;
+    const auto* window = findParentComponentOfClass<juce::ResizableWindow>();
+    return window != nullptr && window->isFullScreen();
+}
+
+bool ReverbEditor::cornerHeld() const
+{
+    return resizableCorner != nullptr && resizableCorner->isMouseButtonDown();
+}
+
+// A size the editor gives itself is never taken for a user's resize.
+void ReverbEditor::setSizeTo (Size size)
+{
+    fittedSize = size;
+    if (getWidth() != size.width || getHeight() != size.height)
+        setSize (size.width, size.height);
 }
 
 void ReverbEditor::startInputs()
@@ -127,7 +378,6 @@ params::Handle ReverbEditor::handle (const char* id)
 
 void ReverbEditor::gesture (bool isBegin, const juce::String& parameterName)
 {
-    auto& workspace = processor.workspace;
     if (isBegin)
     {
         ++workspace.openGestures;
@@ -138,10 +388,5 @@ void ReverbEditor::gesture (bool isBegin, const juce::String& parameterName)
         --workspace.openGestures;
         workspace.history.endGesture();
     }
-}
-
-void ReverbEditor::timerCallback()
-{
-    pull();
 }
 } // namespace reverb

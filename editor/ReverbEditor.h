@@ -1,28 +1,81 @@
 #pragma once
 
+#include "editor/Views.h"
+#include "editor/WinSize.h"
 #include "plugin/Params.h"
-#include "plugin/Telemetry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace reverb
 {
 class ReverbProcessor;
+class Workspace;
 
-/** The reverb's editor. While it lives it is the consumer of the processor's telemetry, and thirty times
-    a second it pulls the meters and the spectrum taps. It draws nothing of its own yet. Message thread. */
-class ReverbEditor : public juce::AudioProcessorEditor, private juce::Timer
+/** The reverb's editor. While it lives it is the consumer of the processor's telemetry, and thirty times a
+    second it pulls the meters, the spectrum taps and the parameters. It draws a canvas 600 design pixels
+    high, scaled to its height, and remembers the size the user gives it. Its state is public for the
+    widgets that grow around it; everything runs on the message thread. */
+class ReverbEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
+    /** The window's bounds constrainer: keeps the canvas width in range, and a full-screen window within
+        the size it was given. */
+    class Aspect : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                          const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                          bool isStretchingBottom, bool isStretchingRight) override;
+
+        std::function<bool()> isFull; // whether the window is full screen; empty counts as not
+    };
+
+    /** The design-space child that holds every widget, scaled to the editor's height. */
+    class Canvas : public juce::Component
+    {
+    public:
+        explicit Canvas (ReverbEditor& owner);
+        ~Canvas() override;
+
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+    private:
+        ReverbEditor* editor;
+    };
+
     explicit ReverbEditor (ReverbProcessor& owner);
     ~ReverbEditor() override;
 
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    /** The sizing steps, then one refresh. */
+    void timerCallback() override;
 
-    /** One refresh: takes a fresh meter frame and drains every ready spectrum tap. */
-    void pull();
+    /** One refresh. The first only records the time and drops what the audio thread published before the
+        editor existed. A dt of 0 or less is measured from the previous refresh, at most 0.2 s. */
+    void pull (bool first, double dt);
+
+    /** The room for the editor on its display, in editor pixels; (0, 0) when no display is found. */
+    ui::winsize::Size screenArea() const;
+    /** Sets the window's scale to one of the zoom steps, keeping the canvas width, and saves it. */
+    void zoomTo (double factor);
+    /** Remembers the current size in the product settings. */
+    void saveSize();
+    /** Places the widgets on the canvas. */
+    void layout();
+
+    /** Starts the demo loop (loading the first one if none is loaded) or stops and rewinds it. */
+    void togglePlay();
+
+    /** A number from the product settings; the fallback when it is missing or not finite. */
+    double setting (const char* key, double fallback) const;
 
     /** Standalone only: starts the application's input picker, once per run, with this editor's colours
         and menu font, keeping the choices in the product settings. */
@@ -38,15 +91,30 @@ public:
         parameter through one, so that its gestures reach the host and the compare history. */
     params::Handle handle (const char* id);
 
-private:
-    void timerCallback() override;
+    ui::winsize::Size wantedSize; // the size asked for: from the settings, then each save
+    bool sizeDirty = false;       // the user resized and it is not saved yet
+    bool mouseResize = false;     // a recorded resize happened while the resize corner was held
+    double lastResizeAt = 0.0;    // seconds, by clock
+    ui::winsize::Size fittedSize; // the size the editor last gave itself
+    bool placed = false;          // the first-show fit has run
+    ReverbProcessor& processor;
+    Workspace& workspace;
+    params::Raw raw;
+    juce::PropertiesFile* settings; // the processor's product settings; not owned
+    Aspect aspect;
+    Canvas canvas;
+    std::array<std::unique_ptr<views::SpectrumPane>, 3> panes; // input, wet mid, wet side
+    std::vector<float> scratch;                                // receives the taps drained at start
+    views::DeEssLive live;
+    double lastTickAt = 0.0;       // seconds, by clock; 0 before the first refresh
+    std::function<double()> clock; // seconds; tests hand in their own
 
+private:
     /** Counts open gestures in the Workspace and drives the history's gesture bursts. */
     void gesture (bool isBegin, const juce::String& parameterName);
-
-    ReverbProcessor& processor;
-    params::Raw raw;
-    std::vector<float> scratch; // receives the tap snapshots
-    TelemetryFrame meters;      // the last frame taken
+    /** Standalone only: whether the window around the editor is full screen. */
+    bool inFullScreen() const;
+    bool cornerHeld() const;
+    void setSizeTo (ui::winsize::Size size);
 };
 } // namespace reverb

@@ -134,11 +134,12 @@ void StandaloneFilterWindow::MainContentComponent::buttonClicked (Button*)
     owner.pluginHolder->showAudioSettingsDialog();
 }
 
-// The editor resized itself: the content follows it, without resizing it back.
+// The editor resized itself: the content follows it, without resizing it back. In full screen the window
+// keeps the screen and the editor sits in it at the size its constrainer allows.
 void StandaloneFilterWindow::MainContentComponent::componentMovedOrResized (Component&, bool, bool)
 {
     const ScopedValueSetter<bool> following (keepEditorSize, true);
-    if (editor != nullptr)
+    if (editor != nullptr && ! owner.isFullScreen())
         fitToEditor();
 }
 
@@ -157,10 +158,10 @@ StandaloneFilterWindow::StandaloneFilterWindow (const String& title, Colour back
     optionsButton.setTriggeredOnMouseDown (true);
 
     updateContent();
-    setBoundsConstrained (initialBounds());
-
+    // Resizable first: the border it adds is part of the size that is placed.
     if (auto* editor = pluginHolder->processor->getActiveEditor())
         setResizable (editor->isResizable(), false);
+    setBoundsConstrained (initialBounds());
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()

@@ -1,10 +1,12 @@
 #include "editor/ReverbEditor.h"
 
 #include "plugin/ReverbProcessor.h"
+#include "tests/plugin/WavFile.h"
 #include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace reverb
@@ -23,6 +25,44 @@ void markTapsReady (Telemetry& telemetry)
 bool anyTapReady (const Telemetry& telemetry)
 {
     return telemetry.taps.input->ready || telemetry.taps.wetMid->ready || telemetry.taps.wetSide->ready;
+}
+
+/** The product settings are shared by every processor of the binary: a test's size keys go with it. */
+struct SizeKeys
+{
+    explicit SizeKeys (ReverbProcessor& processor) : file (*processor.settings->file) { forget(); }
+    ~SizeKeys() { forget(); }
+    void forget()
+    {
+        file.removeValue ("scale");
+        file.removeValue ("designWidth");
+    }
+    juce::PropertiesFile& file;
+};
+
+/** A clock the test moves by hand, and an editor that ticks only when told. */
+struct Stepped
+{
+    explicit Stepped (ReverbEditor& e) : editor (e)
+    {
+        editor.stopTimer();
+        editor.clock = [this] { return now; };
+    }
+    void tick (double seconds)
+    {
+        now += seconds;
+        editor.timerCallback();
+    }
+    ReverbEditor& editor;
+    double now = 100.0;
+};
+
+void publishFrame (Telemetry& telemetry, float deessGr, float duckGr)
+{
+    telemetry.frame.deessGr = deessGr;
+    telemetry.frame.duckGr = duckGr;
+    telemetry.frame.deessLevel = -30.0f;
+    telemetry.fresh = true;
 }
 } // namespace
 
@@ -67,7 +107,7 @@ TEST (ReverbEditor, PullTakesTheFrameAndHandsEveryMailboxBack)
     ASSERT_TRUE (telemetry.fresh);
     markTapsReady (telemetry);
 
-    editor.pull();
+    editor.pull (false, 0.0);
     EXPECT_FALSE (telemetry.fresh);
     EXPECT_FALSE (anyTapReady (telemetry));
     EXPECT_FALSE (telemetry.resetRequest); // taken by the block
@@ -140,5 +180,162 @@ TEST (ReverbEditor, ControlGesturesBecomeOneUndoStepNamedByTheFirstControl)
     }
     EXPECT_EQ (workspace.openGestures, 0);
     EXPECT_EQ (history.tracks[0].undo.size(), 1u);
+}
+TEST (ReverbEditor, OpensAtTheSavedSizeWithinItsLimits)
+{
+    struct Case
+    {
+        const char* name;
+        const char* scale; // null: not stored
+        const char* designWidth;
+        int width, height, canvasWidth;
+    };
+    const Case cases[] = {
+        { "nothing stored", nullptr, nullptr, 1280, 600, 1280 },
+        { "scale 0.5 is 0.75", "0.5", nullptr, 960, 450, 1280 },
+        { "scale 3 is 2", "3", nullptr, 2560, 1200, 1280 },
+        { "design width 2000 is 1700", nullptr, "2000", 1700, 600, 1700 },
+        { "1.25 and 1500", "1.25", "1500", 1875, 750, 1500 },
+        { "not numbers", "nan", "inf", 1280, 600, 1280 },
+    };
+
+    auto processor = std::make_unique<ReverbProcessor>();
+    const SizeKeys keys (*processor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        keys.file.removeValue ("scale");
+        keys.file.removeValue ("designWidth");
+        if (c.scale != nullptr)
+            keys.file.setValue ("scale", c.scale);
+        if (c.designWidth != nullptr)
+            keys.file.setValue ("designWidth", c.designWidth);
+
+        // No display here: nothing to fit into.
+        const ReverbEditor editor (*processor);
+        EXPECT_EQ (editor.getWidth(), c.width);
+        EXPECT_EQ (editor.getHeight(), c.height);
+        EXPECT_EQ (editor.canvas.getWidth(), c.canvasWidth);
+        EXPECT_EQ (editor.canvas.getHeight(), 600);
+        EXPECT_FALSE (editor.sizeDirty);
+    }
+}
+
+TEST (ReverbEditor, AResizeIsSavedOnceItHasRestedHalfASecond)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    const SizeKeys keys (*processor);
+    ReverbEditor editor (*processor);
+    Stepped steps (editor);
+
+    editor.setSize (1400, 600); // as a host or a window border does
+    EXPECT_TRUE (editor.sizeDirty);
+    steps.tick (0.3);
+    editor.setSize (1500, 600); // still resizing: the wait starts again
+    steps.tick (0.4);
+    EXPECT_TRUE (editor.sizeDirty);
+    EXPECT_FALSE (keys.file.containsKey ("designWidth"));
+
+    steps.tick (0.1);
+    EXPECT_FALSE (editor.sizeDirty);
+    EXPECT_EQ (keys.file.getIntValue ("designWidth"), 1500);
+    EXPECT_DOUBLE_EQ (keys.file.getDoubleValue ("scale"), 1.0);
+    EXPECT_EQ (editor.wantedSize, (ui::winsize::Size{ 1500, 600 }));
+}
+
+TEST (ReverbEditor, AnUnsavedResizeIsSavedWhenTheEditorCloses)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    const SizeKeys keys (*processor);
+    {
+        ReverbEditor editor (*processor);
+        editor.stopTimer();
+        editor.setSize (1200, 900); // the constrainer is the window's: a host may set anything
+    }
+    EXPECT_EQ (keys.file.getIntValue ("designWidth"), 1280);
+    EXPECT_DOUBLE_EQ (keys.file.getDoubleValue ("scale"), 1.5);
+}
+
+TEST (ReverbEditor, ZoomKeepsTheCanvasWidthAndSaves)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    const SizeKeys keys (*processor);
+    keys.file.setValue ("designWidth", 1600);
+    ReverbEditor editor (*processor);
+
+    struct Step
+    {
+        double factor;
+        int width, height;
+        double savedScale;
+    };
+    for (const auto& step :
+         { Step{ 1.5, 2400, 900, 1.5 }, Step{ 0.75, 1200, 450, 0.75 }, Step{ 5.0, 3200, 1200, 2.0 } })
+    {
+        SCOPED_TRACE (step.factor);
+        editor.zoomTo (step.factor);
+        EXPECT_EQ (editor.getWidth(), step.width);
+        EXPECT_EQ (editor.getHeight(), step.height);
+        EXPECT_EQ (editor.canvas.getWidth(), 1600);
+        EXPECT_FALSE (editor.sizeDirty);
+        EXPECT_DOUBLE_EQ (keys.file.getDoubleValue ("scale"), step.savedScale);
+        EXPECT_EQ (keys.file.getIntValue ("designWidth"), 1600);
+    }
+}
+
+TEST (ReverbEditor, HeldReductionsJumpDownAndReturnAtFortyDecibelsASecond)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    ReverbEditor editor (*processor);
+    editor.stopTimer();
+    auto& telemetry = processor->telemetry;
+
+    publishFrame (telemetry, -6.0f, -3.0f);
+    editor.pull (false, 0.05);
+    EXPECT_EQ (editor.live.gainReduction, -6.0f);
+    EXPECT_EQ (editor.live.duckReduction, -3.0f);
+    EXPECT_EQ (editor.live.detector, -30.0f);
+
+    editor.pull (false, 0.05); // no fresh frame: nothing moves
+    EXPECT_EQ (editor.live.gainReduction, -6.0f);
+
+    const float expected[] = { -4.0f, -2.0f, 0.0f, 0.0f };
+    for (const float gr : expected)
+    {
+        publishFrame (telemetry, 0.0f, 0.0f);
+        editor.pull (false, 0.05);
+        EXPECT_NEAR (editor.live.gainReduction, gr, 1.0e-5f);
+    }
+    EXPECT_EQ (editor.live.duckReduction, 0.0f);
+}
+
+TEST (ReverbEditor, SpacePlaysTheFirstLoopAndStopsRewound)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    ReverbEditor editor (*processor);
+    auto& player = processor->loopPlayer;
+    player.loops.clear();
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey))); // no loops: not ours
+
+    const auto folder = juce::File::createTempFile ("loops");
+    folder.createDirectory();
+    player.loops.add (test::writeWav (folder.getChildFile ("Drums.wav"), 48000.0, 2, 4800, 16,
+                                      [] (int, int k) { return std::sin (0.01f * k) * 0.5f; }));
+    player.loops.add (
+        test::writeWav (folder.getChildFile ("Keys.wav"), 48000.0, 2, 4800, 16, [] (int, int) { return 0.1f; }));
+
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (player.playing);
+
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (player.playing);
+    EXPECT_EQ (player.name, "Drums");
+
+    player.readPos = 1234.0;
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_FALSE (player.playing);
+    EXPECT_EQ (player.readPos, 0.0);
+    EXPECT_EQ (player.name, "Drums"); // stays loaded for the next start
+    folder.deleteRecursively();
 }
 } // namespace reverb

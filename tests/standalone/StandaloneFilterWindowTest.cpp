@@ -1,31 +1,25 @@
 #include "standalone/StandaloneFilterWindow.h"
 
+#include "editor/ReverbEditor.h"
+#include "plugin/ReverbProcessor.h"
 #include "standalone/StandaloneFilterApp.h"
 #include "tests/standalone/FakeAudioDevice.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Window.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
-#include <thread>
 
 // These tests need a display: CTest runs them on a private virtual one.
 namespace reverb::testing
 {
 namespace
 {
-// JUCE sets up its X11 threading and error handling only for a standalone application, which it
-// recognises by an application factory being set; this binary never runs the factory.
-juce::JUCEApplicationBase* noApplication()
-{
-    return nullptr;
-}
-const bool actsAsStandaloneApplication = (juce::JUCEApplicationBase::createInstance = &noApplication, true);
-
 using Window = juce::StandaloneFilterWindow;
 using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 using Holder = juce::StandalonePluginHolder;
 using Bar = Window::MainContentComponent::NotificationArea;
 
@@ -71,19 +65,33 @@ juce::Rectangle<int> userArea()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 }
 
-// Pumps the message loop until the condition holds; false when it never did within ten seconds.
-template <typename Condition>
-bool pumpUntil (Condition condition)
+/** The window's editor, ticking only when told, on a clock the test moves; its size keys start fresh. */
+struct SteppedEditor
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (! condition())
+    explicit SteppedEditor (Window& window)
+        : editor (*dynamic_cast<reverb::ReverbEditor*> (window.pluginHolder->processor->getActiveEditor()))
     {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        pumpMessages();
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        editor.stopTimer();
+        editor.clock = [this] { return now; };
     }
-    return true;
+
+    void tick (double seconds)
+    {
+        now += seconds;
+        editor.timerCallback();
+    }
+
+    juce::PropertiesFile& settings() { return *editor.processor.settings->file; }
+
+    reverb::ReverbEditor& editor;
+    double now = 100.0;
+};
+
+void forgetEditorSize()
+{
+    const juce::SharedResourcePointer<reverb::Settings> settings;
+    settings->file->removeValue ("scale");
+    settings->file->removeValue ("designWidth");
 }
 
 juce::Component* findDesktopWindow (const juce::String& name)
@@ -213,7 +221,7 @@ TEST (StandaloneFilterWindow, PlacesItselfFromTheStoredPositionWithinTheDisplay)
     const Case cases[] = {
         { "nothing stored", -100, -100, centred },
         { "only y stored", -100, 40, centred },
-        { "inside the display", 30, 40, { 30, 40 } },
+        { "inside the display", area.getX() + 3, 40, { area.getX() + 3, 40 } }, // the editor nearly fills the width
         { "off the right and bottom edges",
           area.getRight() - width / 2,
           area.getBottom() - 10,
@@ -301,6 +309,79 @@ TEST (StandaloneFilterWindow, CloseButtonSavesTheStateAndQuits)
     window->pluginHolder->processor->getStateInformation (expected);
     EXPECT_EQ (stored, expected);
     EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+}
+
+TEST (StandaloneFilterWindow, EditorFitsTheScreenWithTheWindowAroundIt)
+{
+    forgetEditorSize();
+    juce::PropertySet settings;
+    const auto window = makeWindow (settings);
+    const testing_support::OnScreen shown (*window);
+    SteppedEditor stepped (*window);
+    auto& editor = stepped.editor;
+    stepped.tick (0.03);
+
+    // 1280 x 600 and the frame, the title bar and the muted input's bar do not fit on 1280 x 1024.
+    EXPECT_TRUE (editor.placed);
+    EXPECT_LT (editor.getWidth(), 1280);
+    EXPECT_LE (window->getWidth(), userArea().getWidth());
+    EXPECT_LE (window->getHeight(), userArea().getHeight());
+    EXPECT_NEAR (editor.canvas.getWidth(), 1280, 1); // the width rounded at a scale just below 1
+    EXPECT_FALSE (editor.sizeDirty);
+    testing_support::savePicture (testing_support::snapshot (*window));
+}
+
+TEST (StandaloneFilterWindow, EditorSavesABorderResizeHalfASecondLater)
+{
+    forgetEditorSize();
+    juce::PropertySet settings;
+    const auto window = makeWindow (settings);
+    const testing_support::OnScreen shown (*window);
+    SteppedEditor stepped (*window);
+    auto& editor = stepped.editor;
+    stepped.tick (0.03);
+    const int height = editor.getHeight();
+
+    testing_support::PeerInput input (*window);
+    const juce::Point<float> bottom (window->getWidth() / 2.0f, window->getHeight() - 2.0f);
+    input.press (bottom);
+    input.drag (bottom - juce::Point<float> (0, 50));
+    input.release (bottom - juce::Point<float> (0, 50));
+    ASSERT_EQ (editor.getHeight(), height - 50);
+    EXPECT_TRUE (editor.sizeDirty);
+    EXPECT_FALSE (editor.mouseResize);
+
+    stepped.tick (0.4);
+    EXPECT_FALSE (stepped.settings().containsKey ("scale"));
+    stepped.tick (0.1);
+    EXPECT_FALSE (editor.sizeDirty);
+    EXPECT_DOUBLE_EQ (stepped.settings().getDoubleValue ("scale"),
+                      static_cast<double> (static_cast<float> (height - 50) / 600.0f));
+    EXPECT_EQ (stepped.settings().getIntValue ("designWidth"), editor.canvas.getWidth());
+    forgetEditorSize();
+}
+
+TEST (StandaloneFilterWindow, EditorZoomLeavesFullScreen)
+{
+    forgetEditorSize();
+    juce::PropertySet settings;
+    const auto window = makeWindow (settings);
+    const testing_support::OnScreen shown (*window);
+    SteppedEditor stepped (*window);
+    auto& editor = stepped.editor;
+    stepped.tick (0.03);
+
+    window->setFullScreen (true);
+    ASSERT_TRUE (window->isFullScreen());
+    EXPECT_FALSE (editor.sizeDirty); // full screen is not the user's size
+    stepped.tick (1.0);
+    EXPECT_FALSE (stepped.settings().containsKey ("scale"));
+
+    editor.zoomTo (0.75);
+    EXPECT_FALSE (window->isFullScreen());
+    EXPECT_EQ (editor.getHeight(), 450);
+    EXPECT_DOUBLE_EQ (stepped.settings().getDoubleValue ("scale"), 0.75);
+    forgetEditorSize();
 }
 
 TEST (StandaloneFilterApp, QuitRequestClosesOpenDialogsThenQuits)
