@@ -13,7 +13,6 @@ using vendrel::space::reverb::ChainParams;
 using vendrel::space::reverb::isOn;
 
 constexpr float kSlopeStepPx = 24.0f; // vertical corner travel that steps the slope
-constexpr float kFullWidth = 99.95f;  // at or above this the width counts as full
 constexpr double kMaxCutHz = 1000.0;
 constexpr double kMinLpfHz = 500.0;
 

@@ -18,6 +18,8 @@ struct Pt
 /** A chip slot of the row along the graph's top, 0..5. */
 using Chip = int;
 
+constexpr float kFullWidth = 99.95f; // %: a width at or above this counts as full, narrower lights WIDTH
+
 constexpr int kChipCount = 6;
 constexpr float kChipWidth[kChipCount] = { 64.0f, 64.0f, 112.0f, 84.0f, 92.0f, 80.0f }; // px, in slot order
 

@@ -16,8 +16,6 @@ using vendrel::space::reverb::isOn;
 namespace curves = vendrel::space::reverb::curves;
 namespace contours = vendrel::space::reverb::contours;
 
-constexpr float kFullWidth = 99.95f;
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kCurveStepPx = 2;
 constexpr int kContourStepPx = 3;
 
@@ -39,12 +37,14 @@ struct Dip
         const double k = 1.0 / (std::max (q, 0.001) * a);
         k2 = k * k;
         a4k2 = a * a * a * a * k2;
-        omega0 = std::tan (kPi * (f0 < 1.0 ? 1.0 : std::min (f0, 0.49 * sampleRate)) / sampleRate);
+        omega0 = std::tan (juce::MathConstants<double>::pi * (f0 < 1.0 ? 1.0 : std::min (f0, 0.49 * sampleRate))
+                           / sampleRate);
     }
 
     double db (double hz) const noexcept
     {
-        const double ratio = std::tan (kPi * std::min (hz, 0.4999 * sampleRate) / sampleRate) / omega0;
+        const double ratio =
+            std::tan (juce::MathConstants<double>::pi * std::min (hz, 0.4999 * sampleRate) / sampleRate) / omega0;
         const double t = ratio * ratio;
         const double flat = (1.0 - t) * (1.0 - t);
         return 10.0 * std::log10 ((flat + t * a4k2) / (flat + t * k2));
