@@ -78,7 +78,7 @@ public:
         each double operation. The same length condition as afterEach, for the deepest p. */
     void cubicEach (std::uint32_t start, const double* p, float* out, int m) const noexcept
     {
-        int i = 0;
+        int i = kHasAvx2 ? cubicEachAvx2 (start, p, out, m) : 0;
         for (; i + 1 < m; i += 2)
         {
             // The fraction comes from the position itself; only the integer index moves with the sample.
@@ -106,6 +106,12 @@ public:
     }
 
 private:
+    // Whether the processor runs AVX2; the four-lane reads are chosen at run time, the build stays plain x86-64.
+    static inline const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports ("avx2") != 0);
+
+    // cubicEach four samples at a time with AVX2, up to the last whole four; returns how many it made.
+    int cubicEachAvx2 (std::uint32_t start, const double* p, float* out, int m) const noexcept;
+
     using Double2 = double __attribute__ ((vector_size (16))); // two lanes, each with plain double arithmetic
     using Float4 = float __attribute__ ((vector_size (16)));
     using Float2 = float __attribute__ ((vector_size (8)));
@@ -134,7 +140,7 @@ private:
 
     // Catmull-Rom through four samples at the fraction f, in the one evaluation order every read shares.
     template <typename T>
-    static T catmullRom (T f, T xm1, T x0, T x1, T x2) noexcept
+    __attribute__ ((always_inline)) static T catmullRom (T f, T xm1, T x0, T x1, T x2) noexcept
     {
         return x0 + f * (0.5 * (x1 - xm1)) + f * f * (xm1 - 2.5 * x0 + 2.0 * x1 - 0.5 * x2)
                + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1));

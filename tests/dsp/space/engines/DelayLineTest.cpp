@@ -52,7 +52,7 @@ TEST (DelayLine, BlockReadsRepeatReadsMadeSampleBySample)
     for (int i = 0; i < 300; ++i)
         line.push (static_cast<float> (next() - 0.5));
 
-    for (int m : { 64, 37, 1 })
+    for (int m : { 64, 38, 37, 3, 1 }) // four-lane runs, then a pair, a single read, or both
     {
         SCOPED_TRACE (m);
         std::vector<double> before (static_cast<size_t> (m)), after (static_cast<size_t> (m));
