@@ -1,6 +1,6 @@
 #include "editor/Halo.h"
 
-#include "tests/support/Noise.h"
+#include "tests/editor/PaneFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +12,6 @@ namespace reverb::views
 namespace
 {
 constexpr double kRate = 48000.0;
-
-// Fills every tier of the pane from one block of the signal, as a tick with a full new block does.
-void feed (SpectrumPane& pane, float gain, std::uint32_t seed)
-{
-    testing_support::Noise noise;
-    noise.state = seed;
-    for (auto& sample : pane.history)
-        sample = gain * noise.next();
-    pane.newSamples = SpectrumPane::kCapacity;
-    for (int t = 0; t < pane.tierCount; ++t)
-    {
-        const int size = pane.tiers[t].size;
-        pane.transformTier (t, SpectrumPane::kCapacity, 1 + (SpectrumPane::kCapacity - size) / (size / 2), true);
-        pane.tiers[t].primed = true;
-    }
-}
 
 vendrel::analysis::PlotMap mapOfWidth (float width)
 {
@@ -66,8 +50,8 @@ TEST (Halo, ReachesFourteenPixelsWhereTheSideIsAsLoudAsTheMidAndSeventeenAndAHal
     {
         SCOPED_TRACE (c.name);
         Panes panes;
-        feed (*panes.mid, 0.5f, 0x9e3779b9u);
-        feed (*panes.side, 0.5f * c.sideGain, 0x9e3779b9u); // the same noise, scaled
+        testing_support::feedNoise (*panes.mid, 0.5f, 0.0f, 0x9e3779b9u);
+        testing_support::feedNoise (*panes.side, 0.5f * c.sideGain, 0.0f, 0x9e3779b9u); // the same noise, scaled
         auto halo = std::make_unique<Halo>();
         Halo::build (*halo, *panes.mid, *panes.side, mapOfWidth (1000.0f), kRate);
         ASSERT_EQ (halo->count, 901);
@@ -79,8 +63,8 @@ TEST (Halo, ReachesFourteenPixelsWhereTheSideIsAsLoudAsTheMidAndSeventeenAndAHal
 TEST (Halo, ASilentMidGivesNoHalo)
 {
     Panes panes;
-    feed (*panes.mid, 1.0e-6f, 1u); // about -125 dB per band: under the -110 dB floor
-    feed (*panes.side, 0.5f, 2u);
+    testing_support::feedNoise (*panes.mid, 1.0e-6f, 0.0f, 1u); // about -125 dB per band: under the -110 dB floor
+    testing_support::feedNoise (*panes.side, 0.5f, 0.0f, 2u);
     auto halo = std::make_unique<Halo>();
     Halo::build (*halo, *panes.mid, *panes.side, mapOfWidth (1000.0f), kRate);
     for (int i = 0; i < halo->count; ++i)
@@ -90,7 +74,7 @@ TEST (Halo, ASilentMidGivesNoHalo)
 TEST (Halo, FollowsTheWetPanesColumnWalkAndTrace)
 {
     Panes panes;
-    feed (*panes.mid, 0.5f, 3u);
+    testing_support::feedNoise (*panes.mid, 0.5f, 0.0f, 3u);
     const auto map = mapOfWidth (200.0f);
     auto halo = std::make_unique<Halo>();
     Halo::build (*halo, *panes.mid, *panes.side, map, kRate);
