@@ -102,7 +102,9 @@ void PeerInput::move (juce::Point<float> at, juce::ModifierKeys mods)
 void PeerInput::press (juce::Point<float> at, juce::ModifierKeys mods)
 {
     send (at, mods); // JUCE sees where the button goes down before it goes down
-    buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    // The left button, unless the modifiers name another.
+    buttons = mods.isAnyMouseButtonDown() ? mods.withOnlyMouseButtons()
+                                          : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     send (at, mods);
 }
 

@@ -31,6 +31,7 @@ public:
     explicit PeerInput (juce::Component& component);
 
     void move (juce::Point<float> at, juce::ModifierKeys mods = {});
+    /** Presses the left button, or the button the modifiers name (rightButtonModifier for a right-click). */
     void press (juce::Point<float> at, juce::ModifierKeys mods = {});
     void drag (juce::Point<float> to, juce::ModifierKeys mods = {});
     void release (juce::Point<float> at, juce::ModifierKeys mods = {});
