@@ -1,5 +1,6 @@
 #include "dsp/space/engines/Wander.h"
 #include "dsp/space/reverb/Chain.h"
+#include "tests/support/HeavySettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,22 +33,6 @@ Stereo noise (int length)
         s.right[static_cast<size_t> (i)] = static_cast<float> (vendrel::space::engines::unitOf (seed) - 0.5);
     }
     return s;
-}
-
-// De-esser engaged and cutting, mono bass on, width 50 %, 24 dB low-pass, modulation and density at the top
-// of their ranges: every optional stage of the chain at work.
-ChainParams heavy()
-{
-    ChainParams p;
-    p.deesson = 1.0f;
-    p.deessthr = -60.0f;
-    p.monoon = 1.0f;
-    p.width = 50.0f;
-    p.lpfon = 1.0f;
-    p.lpfslope = 2.0f;
-    p.mod = 200.0f;
-    p.density = 125.0f;
-    return p;
 }
 
 void setRate (benchmark::State& state, double sampleRate, const char* label)
@@ -91,7 +76,7 @@ void chainMode (benchmark::State& state)
 
 void chainHeavy (benchmark::State& state)
 {
-    runNoise (state, heavy(), static_cast<double> (state.range (0)), "heavy plate");
+    runNoise (state, testing_support::heavySettings(), static_cast<double> (state.range (0)), "heavy plate");
 }
 
 // Silence after a 100 ms burst, down through the tail to exact zero: a chain that let values sink into the

@@ -6,6 +6,7 @@
 #include "dsp/space/engines/Wander.h"
 #include "dsp/space/reverb/KnobTone.h"
 #include "tests/support/BitHash.h"
+#include "tests/support/HeavySettings.h"
 #include "tests/support/RealtimeGuard.h"
 
 #include <gtest/gtest.h>
@@ -909,20 +910,6 @@ std::uint64_t hashOf (const Rendered& r)
     return h;
 }
 
-// De-esser cutting, mono bass, width 50 %, 24 dB low-pass, modulation and density at the top of their ranges.
-ChainParams heavy (ChainParams p)
-{
-    p.deesson = 1.0f;
-    p.deessthr = -60.0f;
-    p.monoon = 1.0f;
-    p.width = 50.0f;
-    p.lpfon = 1.0f;
-    p.lpfslope = 2.0f;
-    p.mod = 200.0f;
-    p.density = 125.0f;
-    return p;
-}
-
 // The four plate variants, then hall, ambience and room: one record for each engine.
 ChainParams forEngine (int engine)
 {
@@ -963,10 +950,12 @@ std::vector<PinCase> pinCases()
         const std::string e = "engine " + std::to_string (engine);
         const ChainParams p = forEngine (engine);
         cases.push_back ({ e + " 48k", 48000.0, { 64 }, { { 0, p } }, -1, -1 });
-        cases.push_back ({ e + " heavy 48k", 48000.0, { 64 }, { { 0, heavy (p) } }, -1, -1 });
-        cases.push_back ({ e + " heavy 44.1k by 1", 44100.0, { 1 }, { { 0, heavy (p) } }, -1, -1 });
+        cases.push_back ({ e + " heavy 48k", 48000.0, { 64 }, { { 0, testing_support::heavySettings (p) } }, -1, -1 });
+        cases.push_back (
+            { e + " heavy 44.1k by 1", 44100.0, { 1 }, { { 0, testing_support::heavySettings (p) } }, -1, -1 });
         cases.push_back ({ e + " 96k by 4096", 96000.0, { 4096 }, { { 0, p } }, -1, -1 });
-        cases.push_back ({ e + " heavy 96k by 4096", 96000.0, { 4096 }, { { 0, heavy (p) } }, -1, -1 });
+        cases.push_back (
+            { e + " heavy 96k by 4096", 96000.0, { 4096 }, { { 0, testing_support::heavySettings (p) } }, -1, -1 });
     }
 
     // Mid-tail mode changes bring in engines that have run beside the heard one all along.
