@@ -224,6 +224,49 @@ TEST (GraphModel, DeEssBandAndChipsFollowTheSettings)
     EXPECT_TRUE (model.stripBox.isEmpty());
 }
 
+TEST (GraphModel, PointsStayFiniteForAnySettings)
+{
+    std::mt19937 rng (1111);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    auto spread = [&] (float lo, float hi) { return lo + (hi - lo) * unit (rng); };
+    Model model;
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE (round);
+        ChainParams p;
+        p.mode = spread (-1.0f, 5.0f);
+        p.variant = spread (-1.0f, 5.0f);
+        p.decay = spread (-1.0f, 40.0f);
+        p.tone = spread (-100.0f, 30000.0f);
+        p.bass = spread (-1.0f, 4.0f);
+        p.lowcut = spread (-100.0f, 30000.0f);
+        p.lpf = spread (-100.0f, 30000.0f);
+        p.cuton = spread (-1.0f, 2.0f);
+        p.lpfon = spread (-1.0f, 2.0f);
+        p.cutslope = spread (-2.0f, 4.0f);
+        p.lpfslope = spread (-2.0f, 4.0f);
+        p.monoon = spread (-1.0f, 2.0f);
+        p.monobass = spread (-100.0f, 2000.0f);
+        p.width = spread (-50.0f, 150.0f);
+        p.deesson = spread (-1.0f, 2.0f);
+        p.deesslo = spread (-100.0f, 30000.0f);
+        p.deesshi = spread (-100.0f, 30000.0f);
+        p.deessthr = spread (-100.0f, 20.0f);
+        auto input = graphOf (spread (0.0f, 1500.0f), p, spread (8000.0f, 192000.0f));
+        input.height = spread (0.0f, 900.0f);
+        model.fill (input, { unit (rng) < 0.5f, unit (rng) < 0.5f }, spread (-80.0f, 0.0f));
+
+        auto finite = [] (Pt q) { return std::isfinite (q.x) && std::isfinite (q.y); };
+        for (const auto* points :
+             { &model.curve, &model.side, &model.contours[0], &model.contours[1], &model.contours[2] })
+            for (const auto& q : *points)
+                ASSERT_TRUE (finite (q)) << q.x << ", " << q.y;
+        for (const Pt q :
+             { model.cutHandle, model.lpfHandle, model.sideHandle, model.thrHandle, model.dipMark, model.monoHandle })
+            EXPECT_TRUE (finite (q));
+    }
+}
+
 TEST (GraphModel, FillAllocatesNothingAfterConstruction)
 {
     Model model;
