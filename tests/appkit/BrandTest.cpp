@@ -1,5 +1,7 @@
 #include "appkit/Brand.h"
 
+#include "appkit/Fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -153,26 +155,28 @@ TEST (Brand, BothEmbeddedTypefacesLoadWithTheirFamilies)
     EXPECT_FLOAT_EQ (wordmarkFont (9.0f).getHeight(), 9.0f);
 }
 
-TEST (Brand, TextOutsideTheLatinSubsetStillLaysOutWithOutlines)
+TEST (Brand, TextOutsideTheLatinSubsetDrawsRealLetters)
 {
-    // A Ukrainian and a Polish preset name: the letters the subset lacks come from the fallback typeface.
+    // A Ukrainian and a Polish preset name: the letters the subset lacks must not come out as its empty box.
     for (const auto* sample : { u8"Зала Київ", u8"Żółta jaźń" })
     {
         SCOPED_TRACE (sample);
-        for (const auto& font : { textFont (16.0f), wordmarkFont (16.0f) })
+        const auto text = juce::String::fromUTF8 (sample);
+        for (const auto& brandFont : { textFont (16.0f), wordmarkFont (16.0f) })
         {
-            juce::GlyphArrangement glyphs;
-            glyphs.addLineOfText (font, juce::String::fromUTF8 (sample), 0.0f, 0.0f);
-            ASSERT_EQ (glyphs.getNumGlyphs(), juce::String::fromUTF8 (sample).length());
-            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            const auto typeface = fontFor (brandFont, text).getTypefacePtr();
+            ASSERT_NE (typeface, nullptr);
+            juce::Path missing; // what the typeface draws for a letter it lacks
+            typeface->getOutlineForGlyph (0xe000, missing);
+            for (auto p = text.getCharPointer(); ! p.isEmpty();)
             {
-                const auto& glyph = glyphs.getGlyph (i);
-                if (glyph.isWhitespace())
+                const auto c = p.getAndAdvance();
+                if (c == ' ')
                     continue;
                 juce::Path outline;
-                glyph.createPath (outline);
-                EXPECT_FALSE (outline.isEmpty()) << "glyph " << i;
-                EXPECT_GT (glyph.getRight(), glyph.getLeft()) << "glyph " << i;
+                typeface->getOutlineForGlyph ((int) c, outline);
+                EXPECT_FALSE (outline.isEmpty()) << (int) c;
+                EXPECT_FALSE (outline == missing) << (int) c;
             }
         }
     }
