@@ -165,7 +165,7 @@ class Processes:
 def start_display(processes, env):
     """A private virtual display; Xvfb picks a free number itself and reports it."""
     reader, writer = os.pipe()
-    processes.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    processes.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
                              "-noreset"], env, pass_fds=(writer,))
     os.close(writer)
     # Xvfb writes the number and the newline separately, and dies when the second write fails: read
