@@ -19,6 +19,9 @@ double secondsNow()
     return juce::Time::getMillisecondCounterHiRes() * 0.001;
 }
 
+// A mode's inks fade in over five ticks, about a sixth of a second.
+constexpr float kFadeStep = 0.2222222f;
+
 // dB per second at which a held de-esser or ducker reduction returns towards 0.
 constexpr float kHoldReleaseDbPerSecond = 40.0f;
 
@@ -97,6 +100,7 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     telemetry.consumers.fetch_add (1);
 
     pull (true, 0.0);
+    pushInks();
     startTimerHz (30);
 }
 
@@ -110,7 +114,7 @@ ReverbEditor::~ReverbEditor()
 
 void ReverbEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillAll (theme::bg);
 }
 
 bool ReverbEditor::keyPressed (const juce::KeyPress& key)
@@ -204,7 +208,46 @@ void ReverbEditor::pull (bool first, double dt)
         live.gainReduction = held (live.gainReduction, frame.deessGr, dt);
         live.duckReduction = held (live.duckReduction, frame.duckGr, dt);
     }
+
+    pushInks();
 }
+
+void ReverbEditor::pushInks()
+{
+    const int mode = static_cast<int> (std::lround (raw.read().mode));
+    const auto target = ui::inksFor (mode, settings->getBoolValue ("colourfulModes", true));
+
+    if (! fadeStarted)
+    {
+        fadeStarted = true;
+        inks = fadeFrom = fadeTo = target;
+        fadeAt = 1.0f;
+        applyInks (target);
+        return;
+    }
+
+    // A new target fades from what shows now, also from the middle of a fade.
+    if (target != fadeTo)
+    {
+        fadeFrom = inks;
+        fadeTo = target;
+        fadeAt = 0.0f;
+    }
+    if (fadeAt >= 1.0f)
+        return;
+
+    fadeAt = std::min (1.0f, fadeAt + kFadeStep);
+    const float s = fadeAt * fadeAt * (3.0f - 2.0f * fadeAt);
+    inks.primary = fadeFrom.primary.interpolatedWith (fadeTo.primary, s);
+    inks.secondary = fadeFrom.secondary.interpolatedWith (fadeTo.secondary, s);
+    inks.mono = fadeFrom.mono.interpolatedWith (fadeTo.mono, s);
+    inks.deess = fadeFrom.deess.interpolatedWith (fadeTo.deess, s);
+    inks.duck = fadeFrom.duck.interpolatedWith (fadeTo.duck, s);
+    applyInks (inks);
+}
+
+// The widgets that take inks hook in here.
+void ReverbEditor::applyInks (const ui::Inks&) {}
 
 Size ReverbEditor::screenArea() const
 {

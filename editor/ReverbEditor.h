@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Inks.h"
 #include "editor/Views.h"
 #include "editor/WinSize.h"
 #include "plugin/Params.h"
@@ -71,6 +72,11 @@ public:
     /** Places the widgets on the canvas. */
     void layout();
 
+    /** Recomputes the inks from the mode and "colourfulModes" and moves a running cross-fade one step. */
+    void pushInks();
+    /** Hands a set of inks to the widgets. */
+    void applyInks (const ui::Inks& set);
+
     /** Starts the demo loop (loading the first one if none is loaded) or stops and rewinds it. */
     void togglePlay();
 
@@ -106,6 +112,11 @@ public:
     std::array<std::unique_ptr<views::SpectrumPane>, 3> panes; // input, wet mid, wet side
     std::vector<float> scratch;                                // receives the taps drained at start
     views::DeEssLive live;
+    ui::Inks inks;                 // last handed to the widgets
+    ui::Inks fadeFrom;             // the running cross-fade's start
+    ui::Inks fadeTo;               // and end
+    bool fadeStarted = false;      // false until the first push
+    float fadeAt = 1.0f;           // cross-fade position; 1: finished
     double lastTickAt = 0.0;       // seconds, by clock; 0 before the first refresh
     std::function<double()> clock; // seconds; tests hand in their own
 
