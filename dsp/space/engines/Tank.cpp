@@ -213,7 +213,7 @@ void Tank::prepare (double newSampleRate, const Shape& newShape)
         }
     }
 
-    int rows = 22;
+    int rows = kTankWalks;
     for (int side = 0; side < 2; ++side)
     {
         sparseRow[side] = rows;
@@ -504,7 +504,7 @@ void Tank::fillWalks (const Feed& feed, int start, int count) noexcept
 {
     for (std::size_t row = 0; row < walkRows.size(); ++row)
         walkRows[row] = walkValues.data() + row * kChunk;
-    for (int k = 0; k < (motion ? 22 : 2); ++k)
+    for (int k = 0; k < (motion ? kTankWalks : 2); ++k)
     {
         if (feed.walks[k] != nullptr)
             walkRows[static_cast<std::size_t> (k)] = feed.walks[k] + start;

@@ -54,6 +54,9 @@ public:
     /** Onset diffuser lengths in ms, before rounding up to a prime number of samples. */
     static constexpr double kOnMs[8] = { 0.7, 1.0, 1.45, 2.1, 3.0, 4.3, 6.2, 9.0 };
 
+    /** The walks of the tank itself: the two all-pass walks, then the twenty moving reads. */
+    static constexpr int kTankWalks = 22;
+
     /** Stages the chain runs once for several engines that would compute them alike, for one call of run():
         a row that is set stands in for the engine's own stage, which then does not run. Rows hold the call's
         samples from its first on. */
@@ -62,7 +65,7 @@ public:
         const float* fronted = nullptr;  // the front end's output
         const float* diffused = nullptr; // the input as the tank hears it: front end, low-pass and diffusers done
         float* diffusedOut = nullptr; // where the engine leaves its own diffused input for an engine that hears alike
-        const double* walks[22]{};    // the values of the two tank all-pass walks, then of the twenty moving reads
+        const double* walks[kTankWalks]{}; // the values of the two tank all-pass walks, then of the twenty moving reads
     };
 
     /** An unprepared engine: only prepare() makes it runnable. */
@@ -171,7 +174,7 @@ private:
     std::array<std::int32_t, 8> onsetLength{};
 
     // The two tank all-pass walks, then the twenty moving reads: 2..7 tank reads, 8..21 output taps.
-    std::array<Wander, 22> tankWalks;
+    std::array<Wander, kTankWalks> tankWalks;
     double readDepthTarget = 0.0, readDepthBase = 0.0;
     double tapDepthTarget = 0.0, tapDepthBase = 0.0;
     double smoothedExcursion = 0.0, smoothedReadDepth = 0.0, smoothedTapDepth = 0.0;

@@ -84,7 +84,7 @@ private:
     // Stages that several engines would compute alike from the same input and knobs, run once per block for
     // the engines still in step with them (joined): the front end, and the random walks from the same seeds.
     engines::Front front;
-    std::array<engines::Wander, 22> walks;
+    std::array<engines::Wander, engines::Tank::kTankWalks> walks;
     std::uint32_t walkMask[kEngineCount]{}; // bit k: the engine's walk k is walks[k]
     bool joined[kEngineCount]{};
     // An engine that hears the input as an earlier one does (its leader) takes that one's diffused input while
