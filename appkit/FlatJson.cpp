@@ -5,6 +5,8 @@ namespace vendrel::appkit::update::detail
 namespace
 {
 constexpr std::size_t kMaxMembers = 32;
+constexpr std::size_t kMaxRealIntegerDigits = 18;           // 64-bit readers take the integer part of a real first
+constexpr std::size_t kMaxExponentDigits = 4;               // and its exponent into 32 bits
 constexpr std::int64_t kMaxExactInteger = 9007199254740991; // 2^53 - 1: beyond it a double loses integers
 
 bool isSpace (char c)
@@ -63,7 +65,69 @@ bool escapedCodePoint (Reader& r, std::string& out)
     appendUtf8 (out, unit);
     return true;
 }
+// A real's integer part and exponent, short enough for every reader.
+bool isShortReal (std::string_view number)
+{
+    const auto start = number.find_first_of ("123456789");
+    const auto end = number.find_first_of (".eE");
+    const auto integerDigits = start == std::string_view::npos || start > end ? 0 : end - start;
+    const auto exponent = number.find_first_of ("eE");
+    const auto exponentDigits =
+        exponent == std::string_view::npos ? 0 : number.size() - number.find_first_of ("0123456789", exponent);
+    return integerDigits <= kMaxRealIntegerDigits && exponentDigits <= kMaxExponentDigits;
+}
+
+bool plainValue (Reader& r, int depthLeft)
+{
+    skipSpace (r);
+    if (r.pos >= r.size)
+        return false;
+    const char open = r.data[r.pos];
+    if (open == '{' || open == '[')
+    {
+        if (depthLeft == 0)
+            return false;
+        ++r.pos;
+        const char close = open == '{' ? '}' : ']';
+        skipSpace (r);
+        if (take (r, close))
+            return true;
+        for (;;)
+        {
+            if (open == '{')
+            {
+                std::string name;
+                skipSpace (r);
+                if (! r.string (name))
+                    return false;
+                skipSpace (r);
+                if (! take (r, ':'))
+                    return false;
+            }
+            if (! plainValue (r, depthLeft - 1))
+                return false;
+            skipSpace (r);
+            if (take (r, close))
+                return true;
+            if (! take (r, ','))
+                return false;
+        }
+    }
+
+    const auto start = r.pos;
+    FlatValue value;
+    return r.value (value) && (value.kind != kReal || isShortReal (std::string_view (r.data + start, r.pos - start)));
+}
 } // namespace
+
+bool isPlainJson (std::string_view json, int maxDepth)
+{
+    Reader r{ json.data(), json.size(), 0 };
+    if (! plainValue (r, maxDepth))
+        return false;
+    skipSpace (r);
+    return r.pos == r.size;
+}
 
 std::size_t utf8SequenceLength (std::string_view bytes)
 {

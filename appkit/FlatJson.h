@@ -48,6 +48,10 @@ struct Reader
     strings, numbers and UTF-8; refuses anything else as a whole. Pure; any thread. */
 bool readFlatObject (std::string_view json, std::vector<Member>& out);
 
+/** True for one strict JSON document nested at most maxDepth deep whose numbers a 64-bit reader takes without
+    overflow (at most 2^53 - 1 as integers, 18 integer and 4 exponent digits as reals). Pure; any thread. */
+bool isPlainJson (std::string_view json, int maxDepth);
+
 /** Appends the UTF-8 form of a Unicode scalar value. */
 void appendUtf8 (std::string& out, unsigned codePoint);
 

@@ -229,38 +229,6 @@ std::string_view hostOfRoot (std::string_view root)
     return host;
 }
 
-bool isNestedWithin (std::string_view json, int maxDepth)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (const char c : json)
-    {
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxDepth)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
-    }
-    return true;
-}
-
 bool isLinkOnHost (std::string_view root, std::string_view link)
 {
     const auto host = hostOfRoot (root);

@@ -51,6 +51,4 @@ bool isStrictVersion (std::string_view text);
 std::string_view hostOfRoot (std::string_view root);
 /** True when link is an https link of page characters, at most 2048 bytes, on root's host (any case). */
 bool isLinkOnHost (std::string_view root, std::string_view link);
-/** False when arrays and objects open deeper than maxDepth anywhere outside strings. */
-bool isNestedWithin (std::string_view json, int maxDepth);
 } // namespace vendrel::appkit::update

@@ -15,7 +15,9 @@ constexpr const char* kGitHubApiHost = "api.github.com";
 constexpr std::size_t kMaxBody = 1048576; // a complete body is below 1 MiB
 constexpr int kChunk = 1024;
 constexpr int kMaxRedirects = 3;
-constexpr int kMaxNesting = 64; // JUCE's JSON parser recurses once per level, without a bound of its own
+// JUCE 7's JSON parser recurses once per level without a bound, reads numbers into 64 and 32 bits without a
+// check, and reads ill-formed UTF-8 as other letters: it only gets strict documents nested at most this deep.
+constexpr int kMaxNesting = 64;
 
 std::string bytesOf (const juce::String& text)
 {
@@ -41,18 +43,6 @@ bool isSiteProduct (const juce::String& product)
 bool isRedirect (int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool isWellFormedUtf8 (std::string_view bytes)
-{
-    while (! bytes.empty())
-    {
-        const auto length = update::detail::utf8SequenceLength (bytes);
-        if (length == 0)
-            return false;
-        bytes.remove_prefix (length);
-    }
-    return true;
 }
 
 bool shouldExit()
@@ -234,10 +224,8 @@ UpdateChecker::Result UpdateChecker::fetch()
     }
     else
     {
-        const std::string_view text (body.data(), std::min (body.size(), body.find ('\0')));
-        if (! isWellFormedUtf8 (text))
-            return reachedOnly;
-        result = readGitHub (textOf (text), listMode);
+        result =
+            readGitHub (textOf (std::string_view (body.data(), std::min (body.size(), body.find ('\0')))), listMode);
     }
     result.reached = true;
     return result;
@@ -262,7 +250,7 @@ UpdateChecker::Result UpdateChecker::readSite (std::string_view body) const
 
 UpdateChecker::Result UpdateChecker::readGitHub (const juce::String& body, bool listMode) const
 {
-    if (! update::isNestedWithin (bytesOf (body), kMaxNesting))
+    if (! update::detail::isPlainJson (bytesOf (body), kMaxNesting))
         return {};
     const auto json = juce::JSON::parse (body);
 

@@ -135,6 +135,34 @@ TEST (FlatJson, DecodesStringsStrictly)
     }
 }
 
+TEST (FlatJson, TellsPlainJsonDocuments)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { R"( {"a":[1,-2.5e-3,"x",true,false,null,{}],"b":{"c":[]}} )", true },
+        { "[]", true },
+        { "\"text\"", true },
+        { std::string (64, '[') + std::string (64, ']'), true },
+        { std::string (65, '[') + std::string (65, ']'), false },
+        { "[1,]", false },
+        { "{\"a\" 1}", false },
+        { "[1] 2", false },
+        { "[-\"1\"]", false },
+        { "['a']", false },
+        { "[9007199254740992]", false },
+        { "[888888888888888888.5]", true },
+        { "[8888888888888888888.5]", false },
+        { "[1e9999]", true },
+        { "[1e99999]", false },
+        { "[\"\xb4\"]", false },
+        { "", false },
+    };
+    for (const auto& [json, plain] : cases)
+    {
+        SCOPED_TRACE (json.substr (0, 80));
+        EXPECT_EQ (isPlainJson (json, 64), plain);
+    }
+}
+
 TEST (FlatJson, AppendsUtf8OfEveryLength)
 {
     std::string out;

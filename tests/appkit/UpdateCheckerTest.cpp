@@ -369,10 +369,23 @@ TEST (UpdateChecker, ReadsGitHubAnswersAndRefusesDeepNesting)
     EXPECT_EQ (single.readGitHub (R"({"tag_name":"v1.0.0"})", false).url,
                "https://github.com/owner/thing/releases/latest");
 
-    // JUCE's parser would recurse once per bracket: a megabyte of them must be refused before it.
+    // JUCE's parser would recurse once per bracket, and overflow on a long integer: both are refused before it.
     expectFlags (single.readGitHub (juce::String::repeatedString ("[", 1 << 20), false), false, false, false);
     const auto deep = std::string (64, '[') + R"({"tag_name":"v1.0.0"})" + std::string (64, ']');
     EXPECT_FALSE (single.readGitHub (deep, false).ok);
+    const std::pair<const char*, bool> numbers[] = {
+        { R"({"tag_name":"v1.0.0","id":123456789012,"x":[1.5e-300,-2E+12, 888888888888888888.5]})", true },
+        { R"({"tag_name":"v1.0.0","id":8888888888888888888})", false },
+        { R"({"tag_name":"v1.0.0","x":8888888888888888888.5})", false },
+        { R"({"tag_name":"v1.0.0","x":1e55555})", false },
+        { R"({"tag_name":"v1.0.0","x":-1.0e-55555})", false },
+        { R"({"tag_name":"v1.0.0","x":-"1"})", false },
+        { R"({"tag_name":"v1.0.0","x":'1'})", false },
+        { R"({"tag_name":"v1.0.0","body":"8888888888888888888888 1e55555"})", true },
+    };
+    for (const auto& [json, read] : numbers)
+        EXPECT_EQ (single.readGitHub (json, false).ok, read) << json;
+    EXPECT_FALSE (single.readGitHub (juce::String::fromUTF8 ("{\"tag_name\":\"v1.0.0\",\"x\":\xb4}"), false).ok);
 }
 
 TEST (UpdateChecker, NamesTheHostItAsks)

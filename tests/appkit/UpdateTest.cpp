@@ -180,11 +180,4 @@ TEST (Update, PageCharactersAreTheOnesALinkNeeds)
         EXPECT_FALSE (isPageChar (c)) << (int) c;
 }
 
-TEST (Update, NestingIsCountedOutsideStrings)
-{
-    EXPECT_TRUE (isNestedWithin (std::string (64, '[') + std::string (64, ']'), 64));
-    EXPECT_FALSE (isNestedWithin (std::string (65, '['), 64));
-    EXPECT_TRUE (isNestedWithin ("[\"" + std::string (100, '[') + "\\\"[\"]", 1));
-    EXPECT_FALSE (isNestedWithin (R"([{"a":"\\"}, [[]]])", 2));
-}
 } // namespace vendrel::appkit::update
