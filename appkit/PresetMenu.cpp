@@ -4,15 +4,6 @@ namespace vendrel::appkit::presetmenu
 {
 namespace
 {
-constexpr int kDefaultId = 1;
-constexpr int kSaveAsId = 2;
-constexpr int kDeleteId = 3;
-constexpr int kShowFolderId = 4;
-constexpr int kRevertId = 5;
-constexpr int kFactoryBase = 100;
-constexpr int kUserBase = 100000;
-constexpr int kPlaceholderId = -1;
-
 Item entryOf (std::string text, int id, bool enabled = true, bool ticked = false)
 {
     return { Item::entry, std::move (text), id, enabled, ticked, {} };

@@ -32,8 +32,17 @@ struct Step
     bool operator== (const Step& other) const { return kind == other.kind && index == other.index; }
 };
 
-/** One menu entry. Ids: 1 default, 2 save as, 3 delete, 4 show folder, 5 revert, 100 + j factory preset j,
-    100000 + k user preset k, -1 a disabled placeholder, 0 headers, submenus and separators. */
+// The menu's ids; headers, submenus and separators have 0.
+constexpr int kDefaultId = 1;
+constexpr int kSaveAsId = 2;
+constexpr int kDeleteId = 3;
+constexpr int kShowFolderId = 4;
+constexpr int kRevertId = 5;
+constexpr int kFactoryBase = 100;  // + the factory index
+constexpr int kUserBase = 100000;  // + the user index
+constexpr int kPlaceholderId = -1; // a disabled entry that stands for an empty list
+
+/** One menu entry. */
 struct Item
 {
     enum Kind : int

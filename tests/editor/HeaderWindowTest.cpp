@@ -1,0 +1,489 @@
+#include "editor/Header.h"
+
+#include "appkit/Fonts.h"
+#include "appkit/Opener.h"
+#include "editor/Theme.h"
+#include "plugin/Workspace.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/Window.h"
+#include "tests/support/WorkspaceRig.h"
+
+#include <gtest/gtest.h>
+
+namespace reverb::ui
+{
+namespace
+{
+using testing_support::OnScreen;
+using testing_support::PeerInput;
+
+const juce::ModifierKeys kCtrl (juce::ModifierKeys::ctrlModifier);
+const juce::ModifierKeys kRight (juce::ModifierKeys::rightButtonModifier);
+
+/** The popup menus and alert windows on screen, newest last. */
+template <typename Kind>
+std::vector<Kind*> onDesktop (const juce::String& name = {})
+{
+    std::vector<Kind*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = dynamic_cast<Kind*> (desktop.getComponent (i)))
+            if (c->isVisible() && (name.isEmpty() || c->getName() == name))
+                found.push_back (c);
+    return found;
+}
+
+std::vector<juce::Component*> menus()
+{
+    return onDesktop<juce::Component> ("menu");
+}
+
+/** The texts of a menu window's rows, as its accessibility tells them. */
+juce::StringArray rowsOf (juce::Component& menu)
+{
+    juce::StringArray rows;
+    for (auto* row : menu.getChildren())
+        if (auto* handler = row->getAccessibilityHandler())
+            rows.add (handler->getTitle());
+    return rows;
+}
+
+/** In the newest menu, moves `steps` selectable rows down (up when negative), then opens that row's submenu or
+    picks it. */
+void pick (int steps, bool openSubmenu = false)
+{
+    ASSERT_FALSE (menus().empty());
+    PeerInput keys (*menus().back());
+    const juce::KeyPress move (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey);
+    for (int i = 0; i < std::abs (steps); ++i)
+        keys.key (move);
+    keys.key (juce::KeyPress (openSubmenu ? juce::KeyPress::rightKey : juce::KeyPress::returnKey));
+    testing_support::pumpMessages();
+}
+
+void closeMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    testing_support::pumpUntil ([] { return menus().empty(); });
+}
+
+juce::AlertWindow* alertTitled (const juce::String& title)
+{
+    testing_support::pumpUntil ([&title] { return ! onDesktop<juce::AlertWindow> (title).empty(); });
+    const auto found = onDesktop<juce::AlertWindow> (title);
+    return found.empty() ? nullptr : found.back();
+}
+
+/** A header on a window of the editor's background, over a fresh processor with an empty presets folder. */
+struct WindowRig
+{
+    explicit WindowRig (int width = 1280)
+    {
+        test::freshPresetsFolder();
+        host.setOpaque (true);
+        host.setSize (width, 60);
+        host.addAndMakeVisible (*header);
+        header->setBounds (0, 0, width, 54);
+    }
+
+    ~WindowRig()
+    {
+        closeMenus();
+        for (auto* alert : onDesktop<juce::AlertWindow>())
+            delete alert;
+    }
+
+    vendrel::appkit::chrome::ProductHeader& product() { return header->productHeader; }
+    juce::Point<float> centreOf (juce::Component& c)
+    {
+        return host.getLocalArea (&c, c.getLocalBounds()).toFloat().getCentre();
+    }
+    juce::Point<float> letter (int i) { return centreOf (*product().compareCell.registers[static_cast<size_t> (i)]); }
+
+    void edit (const char* id, float plain, const char* label)
+    {
+        workspace.history.beginGesture (label);
+        state.set (id, plain);
+        workspace.history.endGesture();
+        header->pushModel();
+    }
+
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (theme::bg); }
+    } host;
+    test::StateRig state;
+    Workspace& workspace = state.workspace;
+    std::unique_ptr<Header> header = std::make_unique<Header> (workspace);
+};
+
+TEST (HeaderWindow, LetterClicksSelectAndMenuClicksOpenTheRegisterMenuInstead)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+
+    input.click (r.letter (1));
+    testing_support::pumpMessages();
+    EXPECT_EQ (r.workspace.history.active, 1);
+
+    for (const auto mods : { kCtrl, kRight })
+    {
+        input.click (r.letter (2), mods);
+        ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+        EXPECT_EQ (r.workspace.history.active, 1) << "a menu click never selects";
+        EXPECT_EQ (rowsOf (*menus().back()),
+                   juce::StringArray ({ "Register C", "Copy to A", "Copy to B", "Copy to D" }));
+        closeMenus();
+    }
+}
+
+TEST (HeaderWindow, RegisterMenuCopiesByItsIdsAndNotDuringAGesture)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    input.click (r.letter (1));
+    r.state.set ("predelay", 66.0f);
+    r.header->pushModel();
+
+    input.click (r.letter (1), kRight);
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    EXPECT_EQ (rowsOf (*menus().back()), juce::StringArray ({ "Register B", "Copy to A", "Copy to C", "Copy to D" }));
+    pick (2); // "Copy to C", id 3
+    ASSERT_TRUE (r.workspace.history.snaps[2].isValid());
+    EXPECT_FALSE (r.workspace.history.snaps[0].isValid() && r.workspace.history.snaps[3].isValid());
+
+    // Held back while a control's gesture is open.
+    r.workspace.openGestures = 1;
+    input.click (r.letter (1), kRight);
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    pick (3); // "Copy to D", id 4
+    EXPECT_FALSE (r.workspace.history.snaps[3].isValid());
+    r.workspace.openGestures = 0;
+}
+
+TEST (HeaderWindow, DraggingALetterOntoAnotherCopiesTheRegister)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    r.edit ("predelay", 55.0f, "Pre");
+
+    input.move (r.letter (0));
+    input.press (r.letter (0));
+    input.drag (r.letter (0).translated (8.0f, 0.0f));
+    input.drag (r.letter (3));
+    input.drag (r.letter (3).translated (1.0f, 0.0f));
+    input.release (r.letter (3).translated (1.0f, 0.0f));
+    testing_support::pumpMessages();
+
+    EXPECT_EQ (r.workspace.history.active, 0) << "a drag never selects";
+    ASSERT_TRUE (r.workspace.history.snaps[3].isValid());
+    EXPECT_TRUE (r.workspace.history.snaps[3].isEquivalentTo (r.workspace.state.copyState()));
+}
+
+TEST (HeaderWindow, PresetMenuPicksLoadByTheirIds)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    ASSERT_TRUE (r.workspace.saveUser ("First"));
+    ASSERT_TRUE (r.workspace.saveUser ("Second"));
+    r.workspace.resetToDefault();
+    r.header->pushModel();
+    const auto order = vendrel::appkit::presetmenu::order (r.header->presetMenuInput());
+    const auto openMenu = [&]
+    {
+        input.click (r.centreOf (r.product().presetSlot.nameButton));
+        return testing_support::pumpUntil ([] { return ! menus().empty(); });
+    };
+
+    // A gesture never holds back a pick. The first folder's first preset: id 100 + its factory index.
+    r.workspace.openGestures = 1;
+    ASSERT_TRUE (openMenu());
+    pick (2, true);
+    pick (0);
+    EXPECT_EQ (r.workspace.currentIdentity().kind, 2);
+    EXPECT_EQ (r.workspace.currentIdentity().factoryIndex, order[1].index);
+    r.workspace.openGestures = 0;
+
+    // The user submenu follows the default and the folders: "Second" is id 100001.
+    ASSERT_TRUE (openMenu());
+    pick (2 + static_cast<int> (Workspace::factoryFolders().size()), true);
+    pick (1);
+    EXPECT_EQ (r.workspace.currentIdentity().kind, 3);
+    EXPECT_EQ (r.workspace.currentPreset(), "Second");
+    EXPECT_EQ (r.product().presetSlot.nameButton.getButtonText(), "Second");
+
+    // Revert (id 5) after an edit: up past the folder, delete and save entries.
+    r.state.set ("predelay", 91.0f);
+    r.header->refresh();
+    ASSERT_TRUE (openMenu());
+    pick (-4);
+    EXPECT_NE (r.state.get ("predelay"), 91.0f);
+    EXPECT_FALSE (r.workspace.presetModified());
+
+    // Delete (id 3) takes the file at once; the slot's list no longer holds it.
+    ASSERT_TRUE (openMenu());
+    pick (-2);
+    EXPECT_EQ (r.workspace.userNames(), juce::StringArray ({ "First" }));
+    EXPECT_EQ (r.product().presetSlot.input.user, std::vector<std::string>{ "First" });
+
+    // Show the presets folder (id 4) goes through the opener.
+    juce::StringArray opened;
+    const auto before = vendrel::appkit::setLauncher (
+        [&opened] (const juce::StringArray& command)
+        {
+            opened = command;
+            return true;
+        });
+    ASSERT_TRUE (openMenu());
+    pick (-1);
+    vendrel::appkit::setLauncher (before);
+    EXPECT_TRUE (opened.contains (r.workspace.userFolder().getFullPathName())) << opened.joinIntoString (" ");
+
+    // The default (id 1) comes first.
+    ASSERT_TRUE (openMenu());
+    pick (1);
+    EXPECT_EQ (r.workspace.currentIdentity().kind, 1);
+}
+
+TEST (HeaderWindow, AUserPresetGoneFromDiskShowsWhyItDidNotLoad)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    ASSERT_TRUE (r.workspace.saveUser ("Gone"));
+    r.workspace.resetToDefault();
+    r.header->pushModel();
+    const auto before = r.workspace.state.copyState();
+
+    input.click (r.centreOf (r.product().presetSlot.nameButton));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    ASSERT_TRUE (r.workspace.userFolder().getChildFile ("Gone.reverb").deleteFile());
+    pick (2 + static_cast<int> (Workspace::factoryFolders().size()), true);
+    pick (0);
+
+    auto* alert = alertTitled ("Preset not loaded");
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getDescription().endsWith ("\"Gone\": " + r.workspace.lastError)) << alert->getDescription();
+    EXPECT_TRUE (r.workspace.lastError.isNotEmpty());
+    EXPECT_EQ (r.workspace.currentIdentity().kind, 1);
+    EXPECT_TRUE (r.workspace.state.copyState().isEquivalentTo (before));
+
+    // The alert goes with the header.
+    r.header.reset();
+    testing_support::pumpMessages();
+    EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Preset not loaded").empty());
+}
+
+TEST (HeaderWindow, SaveDialogPrefillsTheNameAndReportsARefusedSave)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        const char* expectedReason; // null: no alert
+    };
+    const Case cases[] = {
+        { "a blank name is silent", "   ", nullptr },
+        { "a name whose file is another preset's", "Taken?", "another preset already uses the file \"Taken.reverb\"" },
+        { "a write that fails", "Blocked", "cannot write the file" },
+        { "a good name", "Fresh", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WindowRig r;
+        const OnScreen shown (r.host);
+        ASSERT_TRUE (r.workspace.saveUser ("Taken"));
+        // A folder that is not empty where the temporary file goes makes the write fail, even for root.
+        ASSERT_TRUE (r.workspace.userFolder().getChildFile ("Blocked.reverb.saving/keep").create());
+        r.workspace.resetToDefault();
+        r.workspace.lastError = "an older failure";
+        r.header->pushModel();
+
+        r.header->savePresetAs();
+        auto* dialog = alertTitled ("Save preset");
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getTextEditorContents ("name"), "") << "nothing prefilled for the default";
+        dialog->getTextEditor ("name")->setText (c.typed);
+        PeerInput (*dialog).key (juce::KeyPress (juce::KeyPress::returnKey));
+        testing_support::pumpUntil ([] { return onDesktop<juce::AlertWindow> ("Save preset").empty(); });
+
+        if (c.expectedReason == nullptr)
+        {
+            testing_support::pumpMessages();
+            EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Preset not saved").empty());
+            continue;
+        }
+        auto* alert = alertTitled ("Preset not saved");
+        ASSERT_NE (alert, nullptr);
+        EXPECT_TRUE (alert->getDescription().endsWith (juce::String ("\"") + juce::String (c.typed).trim()
+                                                       + "\": " + c.expectedReason))
+            << alert->getDescription();
+    }
+
+    // Any other current preset is offered as the name.
+    WindowRig r;
+    const OnScreen shown (r.host);
+    r.workspace.loadFactory (2);
+    r.header->savePresetAs();
+    auto* dialog = alertTitled ("Save preset");
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), Workspace::factoryName (2));
+}
+
+TEST (HeaderWindow, MenuAndDialogResultsAfterTheHeaderIsGoneDoNothing)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    r.workspace.loadFactory (4);
+    r.header->pushModel();
+
+    // A pick in a menu whose header has gone.
+    input.click (r.centreOf (r.product().presetSlot.nameButton));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    r.header.reset();
+    if (! menus().empty())
+        pick (1);
+    EXPECT_EQ (r.workspace.currentIdentity().factoryIndex, 4);
+
+    // A save confirmed in a dialog whose header has gone.
+    r.header = std::make_unique<Header> (r.workspace);
+    r.header->savePresetAs();
+    auto* dialog = alertTitled ("Save preset");
+    ASSERT_NE (dialog, nullptr);
+    r.header.reset();
+    dialog->getTextEditor ("name")->setText ("After");
+    PeerInput (*dialog).key (juce::KeyPress (juce::KeyPress::returnKey));
+    testing_support::pumpMessages();
+    EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Save preset").empty());
+    EXPECT_TRUE (r.workspace.userNames().isEmpty());
+    EXPECT_EQ (r.workspace.currentIdentity().factoryIndex, 4);
+}
+
+TEST (HeaderWindow, Pictures)
+{
+    for (const int width : { 1280, 420 })
+    {
+        WindowRig r (width);
+        const OnScreen shown (r.host);
+        r.workspace.loadFactory (1);
+        r.header->setModeInk (theme::violet);
+        r.header->pushModel();
+        const auto picture = testing_support::snapshot (r.host);
+        testing_support::savePicture (picture, juce::String (width));
+
+        // The bar is the panel from edge to edge; the preset name is drawn inside its button.
+        EXPECT_GT (testing_support::shareNear (picture, { 0, 0, width, 3 }, theme::panel, 6), 0.9f);
+        const auto name = r.host.getLocalArea (&r.product().presetSlot.nameButton,
+                                               r.product().presetSlot.nameButton.getLocalBounds());
+        EXPECT_LE (name.getRight(), width - 8);
+        EXPECT_LT (testing_support::shareNear (picture, name, theme::panel, 6), 0.97f) << "the name is drawn";
+        if (width < 600)
+        {
+            EXPECT_EQ (r.product().presetSlot.nameLimit, 48);
+            EXPECT_LT (r.product().blister.getX(), 0) << "the brand slides out on the left";
+        }
+    }
+}
+
+TEST (HeaderWindow, PictureOfTheProductMark)
+{
+    juce::Image mark (juce::Image::ARGB, 240, 240, true);
+    {
+        juce::Graphics g (mark);
+        g.fillAll (theme::bg);
+        drawSpiral (g, mark.getBounds().toFloat().reduced (20.0f), 1.0f);
+    }
+    testing_support::savePicture (mark);
+    EXPECT_GT (testing_support::shareNear (mark, mark.getBounds(), theme::violet, 20), 0.02f);
+    EXPECT_GT (testing_support::shareNear (mark, mark.getBounds(), theme::lilac, 20), 0.02f);
+}
+
+TEST (HeaderWindow, PicturesOfStates)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    r.edit ("predelay", 40.0f, "Pre");
+    input.click (r.letter (1));
+    r.edit ("mix", 70.0f, "Mix");
+    r.header->refresh();
+
+    // Register B selected; A and B hold history and carry dots, C and D do not.
+    auto picture = testing_support::snapshot (r.host);
+    testing_support::savePicture (picture, "register-B");
+    const auto dot = [&r] (int i)
+    {
+        const auto b =
+            r.host.getLocalArea (r.product().compareCell.registers[static_cast<size_t> (i)].get(),
+                                 r.product().compareCell.registers[static_cast<size_t> (i)]->getLocalBounds());
+        return juce::Rectangle<int> (b.getRight() - 7, b.getY() + 3, 4, 4);
+    };
+    EXPECT_GT (testing_support::shareNear (picture, dot (0), theme::orange, 50), 0.4f);
+    EXPECT_GT (testing_support::shareNear (picture, dot (1), theme::orange, 50), 0.4f);
+    EXPECT_EQ (testing_support::shareNear (picture, dot (2), theme::orange, 50), 0.0f);
+
+    // The edited dot right of the preset name.
+    auto& slot = r.product().presetSlot;
+    ASSERT_TRUE (slot.input.edited);
+    const auto dotArea = r.host.getLocalArea (&slot, juce::Rectangle<int> (slot.dotX, 0, 5, slot.getHeight()));
+    EXPECT_GT (testing_support::shareNear (picture, dotArea, theme::orange, 50), 0.03f);
+
+    // Hovering the brand mark brightens its lines.
+    auto& mark = r.product().brandMark;
+    const auto markArea = r.host.getLocalArea (&mark, mark.getLocalBounds());
+    input.move (markArea.getCentre().toFloat());
+    ASSERT_TRUE (mark.hovered);
+    const auto hovered = testing_support::snapshot (r.host);
+    testing_support::savePicture (hovered, "brand-hovered");
+    EXPECT_GT (testing_support::shareChanged (picture, hovered, markArea), 0.005f);
+    input.move ({ 900.0f, 58.0f });
+
+    // The preset menu in the header's look.
+    input.click (r.centreOf (slot.nameButton));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    auto* menu = menus().back();
+    const auto menuPicture = testing_support::snapshot (*menu);
+    testing_support::savePicture (menuPicture, "preset-menu");
+    EXPECT_GT (testing_support::shareNear (menuPicture, menuPicture.getBounds(), theme::panelHi, 6), 0.5f);
+}
+
+TEST (HeaderWindow, NamesInCyrillicAndPolishAreReadable)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    const juce::String cyrillic (
+        juce::CharPointer_UTF8 ("\xd0\xa2\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9 \xd0\xb7\xd0\xb0\xd0\xbb"));
+    const juce::String polish (
+        juce::CharPointer_UTF8 ("Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85"));
+    ASSERT_TRUE (r.workspace.saveUser (polish));
+    ASSERT_TRUE (r.workspace.saveUser (cyrillic));
+    r.header->pushModel();
+
+    auto& name = r.product().presetSlot.nameButton;
+    EXPECT_EQ (name.getButtonText(), cyrillic);
+    EXPECT_EQ (name.fitted (static_cast<float> (name.getWidth())), cyrillic) << "shown whole, not cut";
+    // The header's face has latin letters only: the name is drawn in a face that has these.
+    EXPECT_NE (vendrel::appkit::fontFor (name.font(), cyrillic).getTypefacePtr(), name.font().getTypefacePtr());
+    const auto picture = testing_support::snapshot (r.host);
+    testing_support::savePicture (picture, "slot");
+    const auto area = r.host.getLocalArea (&name, name.getLocalBounds());
+    EXPECT_GT (1.0f - testing_support::shareNear (picture, area, theme::panel, 6), 0.05f) << "glyphs were drawn";
+
+    input.click (r.centreOf (name));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    pick (2 + static_cast<int> (Workspace::factoryFolders().size()), true);
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return menus().size() == 2; }));
+    auto* users = menus().back();
+    const auto rows = rowsOf (*users);
+    EXPECT_TRUE (rows.contains (cyrillic) && rows.contains (polish)) << rows.joinIntoString (" | ");
+    testing_support::savePicture (testing_support::snapshot (*users), "menu");
+}
+} // namespace
+} // namespace reverb::ui
