@@ -1,7 +1,3 @@
-// The interpolation template is instantiated here for four-lane vectors and inlined into the AVX2 function
-// only, so the calling-convention note GCC gives for such vectors outside AVX code does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "dsp/space/engines/DelayLine.h"
 
 namespace vendrel::space::engines
@@ -37,7 +33,8 @@ __attribute__ ((target ("avx2"))) int DelayLine::cubicEachAvx2 (std::uint32_t st
         const Double4 x0 = __builtin_convertvector(__builtin_shufflevector (newerAB, newerCD, 0, 1, 4, 5), Double4);
         const Double4 x1 = __builtin_convertvector(__builtin_shufflevector (olderAB, olderCD, 2, 3, 6, 7), Double4);
         const Double4 x2 = __builtin_convertvector(__builtin_shufflevector (olderAB, olderCD, 0, 1, 4, 5), Double4);
-        const Double4 y = catmullRom (f, xm1, x0, x1, x2);
+        Double4 y;
+        interpolate (f, xm1, x0, x1, x2, y);
         const Float4 rounded = __builtin_convertvector(y, Float4);
         std::memcpy (out + i, &rounded, sizeof (rounded));
     }

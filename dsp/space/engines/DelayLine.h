@@ -132,26 +132,32 @@ private:
     {
         const Float4 older = __builtin_shufflevector (a, b, 0, 4, 1, 5); // x2 of a and b, then x1
         const Float4 newer = __builtin_shufflevector (a, b, 2, 6, 3, 7); // x0, then x-1
-        return catmullRom (f, __builtin_convertvector(__builtin_shufflevector (newer, newer, 2, 3), Double2),
-                           __builtin_convertvector(__builtin_shufflevector (newer, newer, 0, 1), Double2),
-                           __builtin_convertvector(__builtin_shufflevector (older, older, 2, 3), Double2),
-                           __builtin_convertvector(__builtin_shufflevector (older, older, 0, 1), Double2));
+        Double2 y;
+        interpolate (f, __builtin_convertvector(__builtin_shufflevector (newer, newer, 2, 3), Double2),
+                     __builtin_convertvector(__builtin_shufflevector (newer, newer, 0, 1), Double2),
+                     __builtin_convertvector(__builtin_shufflevector (older, older, 2, 3), Double2),
+                     __builtin_convertvector(__builtin_shufflevector (older, older, 0, 1), Double2), y);
+        return y;
     }
 
-    // Catmull-Rom through four samples at the fraction f, in the one evaluation order every read shares.
+    // Catmull-Rom through four samples at the fraction f, in the one evaluation order every read shares. Taken
+    // and given by reference, so that AVX code can inline it for four-lane vectors without passing any by value.
     template <typename T>
-    __attribute__ ((always_inline)) static T catmullRom (T f, T xm1, T x0, T x1, T x2) noexcept
+    __attribute__ ((always_inline)) static void interpolate (const T& f, const T& xm1, const T& x0, const T& x1,
+                                                             const T& x2, T& y) noexcept
     {
-        return x0 + f * (0.5 * (x1 - xm1)) + f * f * (xm1 - 2.5 * x0 + 2.0 * x1 - 0.5 * x2)
-               + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1));
+        y = x0 + f * (0.5 * (x1 - xm1)) + f * f * (xm1 - 2.5 * x0 + 2.0 * x1 - 0.5 * x2)
+            + f * f * f * (0.5 * (x2 - xm1) + 1.5 * (x0 - x1));
     }
 
     float cubicAt (std::uint32_t writeAt, double p) const noexcept
     {
         const auto i = static_cast<std::int32_t> (p);
         const std::uint32_t at = writeAt - static_cast<std::uint32_t> (i);
-        return static_cast<float> (catmullRom<double> (p - i, buffer[(at + 1) & mask], buffer[at & mask],
-                                                       buffer[(at - 1) & mask], buffer[(at - 2) & mask]));
+        double y;
+        interpolate<double> (p - i, buffer[(at + 1) & mask], buffer[at & mask], buffer[(at - 1) & mask],
+                             buffer[(at - 2) & mask], y);
+        return static_cast<float> (y);
     }
 
     std::vector<float> buffer;
