@@ -1,6 +1,7 @@
 #include "editor/Fader.h"
 
 #include "appkit/Brand.h"
+#include "editor/Edits.h"
 #include "editor/Theme.h"
 #include "editor/Tips.h"
 
@@ -16,9 +17,6 @@ constexpr int kBelowTrack = 28; // from the track's end to the bottom
 constexpr float kTrackWidth = 5.0f;
 constexpr int kValueStrip = 22;   // the value's height at the bottom
 constexpr float kMinSpan = 40.0f; // drag travel for the whole range on a short fader
-constexpr float kFine = 0.1f;     // Shift's share of the speed
-constexpr float kWheelStep = 0.02f;
-constexpr float kFineWheelStep = 0.002f;
 constexpr float kLabelTracking = 0.12f;
 constexpr float kLabelSizes[] = { 11.0f, 10.5f, 10.0f, 9.5f, 9.0f };
 constexpr float kSmallestLabel = 8.5f;
@@ -125,13 +123,6 @@ void Fader::rebind (params::Handle parameter)
     repaint();
 }
 
-void Fader::setInGesture (float value)
-{
-    handle.begin();
-    handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
-    handle.end();
-}
-
 void Fader::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
@@ -175,15 +166,7 @@ void Fader::mouseDrag (const juce::MouseEvent& e)
 {
     if (! dragging)
         return;
-    // A change of Shift re-anchors, so the value never jumps.
-    if (e.mods.isShiftDown() != fine)
-    {
-        fine = e.mods.isShiftDown();
-        dragStartValue = handle.param->getValue();
-        dragStartY = e.position.y;
-    }
-    const float value = dragStartValue - (e.position.y - dragStartY) / span() * (fine ? kFine : 1.0f);
-    handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    dragTo (handle, e, span(), dragStartValue, dragStartY, fine);
     refresh();
 }
 
@@ -205,7 +188,7 @@ void Fader::mouseDoubleClick (const juce::MouseEvent& e)
     auto* p = handle.param;
     if (p == nullptr || typer != nullptr || valueStrip().contains (e.getPosition()))
         return;
-    setInGesture (p->convertTo0to1 (p->convertFrom0to1 (p->getDefaultValue())));
+    resetInGesture (handle);
     refresh();
 }
 
@@ -213,16 +196,10 @@ void Fader::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
 {
     if (beforeEdit)
         beforeEdit();
-    if (wheel.deltaY == 0.0f || handle.param == nullptr)
+    const float step = wheelStep (e, wheel);
+    if (step == 0.0f || handle.param == nullptr)
         return;
-    float direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
-    handle.begin();
-    const float value = handle.param->getValue();
-    if (wheel.isReversed)
-        direction = -direction;
-    const float step = e.mods.isShiftDown() ? kFineWheelStep : kWheelStep;
-    handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value + direction * step));
-    handle.end();
+    setInGesture (handle, handle.param->getValue() + step);
     refresh();
 }
 
@@ -268,7 +245,7 @@ void Fader::textEditorReturnKeyPressed (juce::TextEditor& editor)
     {
         const float plain = p->convertFrom0to1 (p->getValueForText (text));
         if (std::isfinite (plain))
-            setInGesture (p->convertTo0to1 (plain));
+            setInGesture (handle, p->convertTo0to1 (plain));
     }
     refresh();
 }

@@ -65,8 +65,6 @@ private:
     void textEditorFocusLost (juce::TextEditor& editor) override;
 
     void openTyper();
-    /** Sets a normalised value, clamped, inside one gesture. */
-    void setInGesture (float value);
     float span() const;
 };
 } // namespace reverb::ui

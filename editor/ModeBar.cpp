@@ -1,5 +1,6 @@
 #include "editor/ModeBar.h"
 
+#include "editor/Edits.h"
 #include "editor/Inks.h"
 #include "editor/Theme.h"
 
@@ -91,11 +92,7 @@ void ModeBar::mouseDown (const juce::MouseEvent& e)
     if (tab < 0)
         return;
     if (tab != currentMode())
-    {
-        handle.begin();
-        handle.param->setValueNotifyingHost (handle.param->convertTo0to1 (static_cast<float> (tab)));
-        handle.end();
-    }
+        setInGesture (handle, handle.param->convertTo0to1 (static_cast<float> (tab)));
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "editor/TrimPot.h"
 
+#include "editor/Edits.h"
 #include "editor/Theme.h"
 
 #include <cmath>
@@ -8,10 +9,7 @@ namespace reverb::ui
 {
 namespace
 {
-constexpr float kSpanPx = 160.0f; // Alt-drag travel for the whole range
-constexpr float kFine = 0.1f;
-constexpr float kWheelStep = 0.02f;
-constexpr float kFineWheelStep = 0.002f;
+constexpr float kSpanPx = 160.0f;          // Alt-drag travel for the whole range
 constexpr float kSweep = 4.712389f;        // 270 degrees
 constexpr float kStartAngle = -2.3561945f; // -135 degrees, clockwise from straight up
 constexpr float kSlotRadius = 4.03f;
@@ -76,14 +74,7 @@ void TrimPot::mouseDrag (const juce::MouseEvent& e)
 {
     if (! dragging)
         return;
-    if (e.mods.isShiftDown() != fine)
-    {
-        fine = e.mods.isShiftDown();
-        dragStartValue = handle.param->getValue();
-        dragStartY = e.position.y;
-    }
-    const float value = dragStartValue - (e.position.y - dragStartY) / kSpanPx * (fine ? kFine : 1.0f);
-    handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    dragTo (handle, e, kSpanPx, dragStartValue, dragStartY, fine);
     refresh();
 }
 
@@ -98,24 +89,16 @@ void TrimPot::mouseUp (const juce::MouseEvent&)
 
 void TrimPot::mouseDoubleClick (const juce::MouseEvent&)
 {
-    auto* p = handle.param;
-    handle.begin();
-    p->setValueNotifyingHost (p->convertTo0to1 (p->convertFrom0to1 (p->getDefaultValue())));
-    handle.end();
+    resetInGesture (handle);
     refresh();
 }
 
 void TrimPot::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.deltaY == 0.0f || ! e.mods.isAltDown())
+    const float step = wheelStep (e, wheel);
+    if (step == 0.0f || ! e.mods.isAltDown())
         return;
-    float direction = wheel.deltaY > 0.0f ? 1.0f : -1.0f;
-    if (wheel.isReversed)
-        direction = -direction;
-    const float step = e.mods.isShiftDown() ? kFineWheelStep : kWheelStep;
-    handle.begin();
-    handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, handle.param->getValue() + direction * step));
-    handle.end();
+    setInGesture (handle, handle.param->getValue() + step);
     refresh();
 }
 

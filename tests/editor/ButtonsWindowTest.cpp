@@ -73,6 +73,7 @@ TEST (ButtonsWindow, PowerIsOrangeWithAHaloOnlyWhileLit)
                testing_support::meanColour (idle, powerArea).getRed() + 8);
 
     PeerInput (buttons.power).move ({ 15, 15 });
+    testing_support::savePicture (testing_support::snapshot (buttons), "power-lit-hovered");
     PeerInput (buttons.gear).move ({ 15, 15 });
     EXPECT_TRUE (buttons.gear.hovered);
     const auto hovered = testing_support::snapshot (buttons);

@@ -168,6 +168,38 @@ TEST (FaderWindow, TypedValuesApplyOnReturnOnly)
     }
 }
 
+TEST (FaderWindow, RebindingMidDragEndsTheOldGestureAndLeavesTheNewParameterAlone)
+{
+    FaderRig rig;
+    rig.setValue (0.5f);
+    auto& mix = *rig.processor->parameters.getParameter ("mix");
+    const float mixBefore = mix.getValue();
+    PeerInput input (rig.fader());
+    input.press (rig.onTrack (300.0f));
+    input.drag (rig.onTrack (280.0f));
+
+    rig.fader().rebind (params::Handle (&mix, rig.log.hook()));
+    EXPECT_FALSE (rig.fader().dragging);
+    EXPECT_TRUE (rig.log.oneGesture ("predelay"));
+    input.drag (rig.onTrack (200.0f));
+    input.release (rig.onTrack (200.0f));
+    EXPECT_EQ (mix.getValue(), mixBefore);
+    EXPECT_EQ (rig.fader().handle.depth, 0);
+    EXPECT_EQ (rig.log.calls.back(), "hook-");
+}
+
+TEST (FaderWindow, TipNamesTheControlAndItsValue)
+{
+    FaderRig rig;
+    rig.setValue (rig.param.convertTo0to1 (25.0f));
+    const auto value = rig.param.getCurrentValueAsText();
+    EXPECT_EQ (rig.fader().getTooltip(), "Pre " + value); // no table row: the label
+    rig.fader().tipId = 17;
+    EXPECT_EQ (rig.fader().getTooltip(), "Pre-delay " + value);
+    rig.fader().rebind ({});
+    EXPECT_EQ (rig.fader().getTooltip(), "");
+}
+
 TEST (FaderWindow, DrawsTheCapAtItsValueAndLightsUpOnHover)
 {
     FaderRig rig;

@@ -65,15 +65,27 @@ juce::Rectangle<int> userArea()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 }
 
-/** The window's editor, ticking only when told, on a clock the test moves; its size keys start fresh. */
+void forgetEditorSize()
+{
+    const juce::SharedResourcePointer<reverb::Settings> settings;
+    settings->file->removeValue ("scale");
+    settings->file->removeValue ("designWidth");
+}
+
+/** A window on screen whose editor ticks only when told, on a clock the test moves; the editor's size keys
+    start and end fresh. */
 struct SteppedEditor
 {
-    explicit SteppedEditor (Window& window)
-        : editor (*dynamic_cast<reverb::ReverbEditor*> (window.pluginHolder->processor->getActiveEditor()))
+    SteppedEditor()
+        : window ((forgetEditorSize(), makeWindow (settings))), shown (*window),
+          editor (*dynamic_cast<reverb::ReverbEditor*> (window->pluginHolder->processor->getActiveEditor()))
     {
         editor.stopTimer();
         editor.clock = [this] { return now; };
+        tick (0.03);
     }
+
+    ~SteppedEditor() { forgetEditorSize(); }
 
     void tick (double seconds)
     {
@@ -81,18 +93,14 @@ struct SteppedEditor
         editor.timerCallback();
     }
 
-    juce::PropertiesFile& settings() { return *editor.processor.settings->file; }
+    juce::PropertiesFile& sizeKeys() { return *editor.processor.settings->file; }
 
+    juce::PropertySet settings;
+    std::unique_ptr<Window> window;
+    testing_support::OnScreen shown;
     reverb::ReverbEditor& editor;
     double now = 100.0;
 };
-
-void forgetEditorSize()
-{
-    const juce::SharedResourcePointer<reverb::Settings> settings;
-    settings->file->removeValue ("scale");
-    settings->file->removeValue ("designWidth");
-}
 
 juce::Component* findDesktopWindow (const juce::String& name)
 {
@@ -313,13 +321,9 @@ TEST (StandaloneFilterWindow, CloseButtonSavesTheStateAndQuits)
 
 TEST (StandaloneFilterWindow, EditorFitsTheScreenWithTheWindowAroundIt)
 {
-    forgetEditorSize();
-    juce::PropertySet settings;
-    const auto window = makeWindow (settings);
-    const testing_support::OnScreen shown (*window);
-    SteppedEditor stepped (*window);
+    SteppedEditor stepped;
     auto& editor = stepped.editor;
-    stepped.tick (0.03);
+    auto& window = stepped.window;
 
     // 1280 x 600 and the frame, the title bar and the muted input's bar do not fit on 1280 x 1024.
     EXPECT_TRUE (editor.placed);
@@ -333,13 +337,9 @@ TEST (StandaloneFilterWindow, EditorFitsTheScreenWithTheWindowAroundIt)
 
 TEST (StandaloneFilterWindow, EditorSavesABorderResizeHalfASecondLater)
 {
-    forgetEditorSize();
-    juce::PropertySet settings;
-    const auto window = makeWindow (settings);
-    const testing_support::OnScreen shown (*window);
-    SteppedEditor stepped (*window);
+    SteppedEditor stepped;
     auto& editor = stepped.editor;
-    stepped.tick (0.03);
+    auto& window = stepped.window;
     const int height = editor.getHeight();
 
     testing_support::PeerInput input (*window);
@@ -352,36 +352,30 @@ TEST (StandaloneFilterWindow, EditorSavesABorderResizeHalfASecondLater)
     EXPECT_FALSE (editor.mouseResize);
 
     stepped.tick (0.4);
-    EXPECT_FALSE (stepped.settings().containsKey ("scale"));
+    EXPECT_FALSE (stepped.sizeKeys().containsKey ("scale"));
     stepped.tick (0.1);
     EXPECT_FALSE (editor.sizeDirty);
-    EXPECT_DOUBLE_EQ (stepped.settings().getDoubleValue ("scale"),
+    EXPECT_DOUBLE_EQ (stepped.sizeKeys().getDoubleValue ("scale"),
                       static_cast<double> (static_cast<float> (height - 50) / 600.0f));
-    EXPECT_EQ (stepped.settings().getIntValue ("designWidth"), editor.canvas.getWidth());
-    forgetEditorSize();
+    EXPECT_EQ (stepped.sizeKeys().getIntValue ("designWidth"), editor.canvas.getWidth());
 }
 
 TEST (StandaloneFilterWindow, EditorZoomLeavesFullScreen)
 {
-    forgetEditorSize();
-    juce::PropertySet settings;
-    const auto window = makeWindow (settings);
-    const testing_support::OnScreen shown (*window);
-    SteppedEditor stepped (*window);
+    SteppedEditor stepped;
     auto& editor = stepped.editor;
-    stepped.tick (0.03);
+    auto& window = stepped.window;
 
     window->setFullScreen (true);
     ASSERT_TRUE (window->isFullScreen());
     EXPECT_FALSE (editor.sizeDirty); // full screen is not the user's size
     stepped.tick (1.0);
-    EXPECT_FALSE (stepped.settings().containsKey ("scale"));
+    EXPECT_FALSE (stepped.sizeKeys().containsKey ("scale"));
 
     editor.zoomTo (0.75);
     EXPECT_FALSE (window->isFullScreen());
     EXPECT_EQ (editor.getHeight(), 450);
-    EXPECT_DOUBLE_EQ (stepped.settings().getDoubleValue ("scale"), 0.75);
-    forgetEditorSize();
+    EXPECT_DOUBLE_EQ (stepped.sizeKeys().getDoubleValue ("scale"), 0.75);
 }
 
 TEST (StandaloneFilterApp, QuitRequestClosesOpenDialogsThenQuits)

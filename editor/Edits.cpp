@@ -1,0 +1,46 @@
+#include "editor/Edits.h"
+
+namespace reverb::ui
+{
+namespace
+{
+constexpr float kWheelStep = 0.02f;
+constexpr float kFineWheelStep = 0.002f;
+constexpr float kFineDrag = 0.1f; // Shift's share of the drag speed
+} // namespace
+
+float wheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.deltaY == 0.0f)
+        return 0.0f;
+    const float direction = (wheel.deltaY > 0.0f) != wheel.isReversed ? 1.0f : -1.0f;
+    return direction * (e.mods.isShiftDown() ? kFineWheelStep : kWheelStep);
+}
+
+void dragTo (params::Handle& handle, const juce::MouseEvent& e, float span, float& startValue, float& startY,
+             bool& fine)
+{
+    if (e.mods.isShiftDown() != fine)
+    {
+        fine = e.mods.isShiftDown();
+        startValue = handle.param->getValue();
+        startY = e.position.y;
+    }
+    const float value = startValue - (e.position.y - startY) / span * (fine ? kFineDrag : 1.0f);
+    handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+}
+
+void setInGesture (params::Handle& handle, float value)
+{
+    handle.begin();
+    handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    handle.end();
+}
+
+void resetInGesture (params::Handle& handle)
+{
+    // Through the plain value, so that a stepped parameter lands on one of its steps.
+    auto* p = handle.param;
+    setInGesture (handle, p->convertTo0to1 (p->convertFrom0to1 (p->getDefaultValue())));
+}
+} // namespace reverb::ui

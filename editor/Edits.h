@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plugin/Params.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace reverb::ui
+{
+/** The normalised step of one wheel event on a control: 0.02 of the range (0.002 with Shift), upward
+    raising the value unless the wheel scrolls reversed; 0 without vertical movement. */
+float wheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+
+/** Moves a vertical drag's parameter to the pointer: `span` pixels of upward travel from the anchor cross the
+    whole range, ten times as many when fine (Shift). A change of Shift first moves the anchor (start value
+    and y) to here, so the value never jumps. The value is clamped to 0..1. */
+void dragTo (params::Handle& handle, const juce::MouseEvent& e, float span, float& startValue, float& startY,
+             bool& fine);
+
+/** Sets the handle's parameter to a normalised value, clamped to 0..1, as one complete gesture. */
+void setInGesture (params::Handle& handle, float value);
+
+/** Sets the handle's parameter to its default, as one complete gesture. */
+void resetInGesture (params::Handle& handle);
+} // namespace reverb::ui
