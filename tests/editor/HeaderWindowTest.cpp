@@ -243,6 +243,14 @@ TEST (HeaderWindow, PresetMenuPicksLoadByTheirIds)
     vendrel::appkit::setLauncher (before);
     EXPECT_TRUE (opened.contains (r.workspace.userFolder().getFullPathName())) << opened.joinIntoString (" ");
 
+    // Save as (id 2): with "Second" gone, Delete is disabled and the keys skip it.
+    ASSERT_TRUE (openMenu());
+    pick (-2);
+    auto* dialog = alertTitled ("Save preset");
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Second");
+    delete dialog;
+
     // The default (id 1) comes first.
     ASSERT_TRUE (openMenu());
     pick (1);
