@@ -50,6 +50,28 @@ public:
         ReverbEditor* editor;
     };
 
+    /** Standalone only: names the interface's input that plays and opens the input menu on a click. */
+    class InputButton : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        InputButton();
+        ~InputButton() override;
+
+        void mouseEnter (const juce::MouseEvent& e) override;
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+        void paint (juce::Graphics& g) override;
+
+        /** The wider of the text and "IN 88" in font(), in whole pixels, plus room for the arrow. */
+        int width() const;
+        /** JUCE's default font, 11 high, bold. */
+        static juce::Font font();
+
+        juce::String text;
+        std::function<void()> onClick; // empty: a click does nothing
+        juce::Colour normal, hover;
+    };
+
     explicit ReverbEditor (ReverbProcessor& owner);
     ~ReverbEditor() override;
 
