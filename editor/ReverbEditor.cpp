@@ -2,6 +2,7 @@
 
 #include "editor/InputPickerActions.h"
 #include "editor/Theme.h"
+#include "plugin/Card.h"
 #include "plugin/ReverbProcessor.h"
 
 #include <algorithm>
@@ -149,6 +150,11 @@ void ReverbEditor::resized()
         lastResizeAt = clock();
         mouseResize = mouseResize || cornerHeld();
     }
+}
+
+void ReverbEditor::parentHierarchyChanged()
+{
+    titleWindow();
 }
 
 void ReverbEditor::timerCallback()
@@ -381,6 +387,14 @@ void ReverbEditor::startInputs()
     start.font = [menuFont = getLookAndFeel().getPopupMenuFont()] (float height)
     { return menuFont.withHeight (height); };
     picker.start (start);
+}
+
+void ReverbEditor::titleWindow()
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+    if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+        window->setName (juce::String::fromUTF8 (card::kCard.fullName().c_str()));
 }
 
 juce::PopupMenu ReverbEditor::inputMenu() const

@@ -78,6 +78,8 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    /** Names the window again whenever the editor is put into one. */
+    void parentHierarchyChanged() override;
     /** The sizing steps, then one refresh. */
     void timerCallback() override;
 
@@ -114,6 +116,9 @@ public:
     void showInputMenu();
     /** The input button's text: the routed inputs ("IN 1, IN 2"), or "IN –" when there are none. */
     juce::String inputWords() const;
+
+    /** Standalone only: gives the main window the product's full name. */
+    void titleWindow();
 
     /** A grip on parameter `id` for a control, carrying the editor's gesture hook: every control writes its
         parameter through one, so that its gestures reach the host and the compare history. */

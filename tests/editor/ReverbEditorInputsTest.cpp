@@ -133,4 +133,31 @@ TEST (ReverbEditorInputs, MenuHoldsThePickersListOrAHint)
     EXPECT_EQ (items[1].itemID, 77);
     EXPECT_EQ (picker.upperCases, std::vector<bool>{ false });
 }
+TEST (ReverbEditorInputs, NamesItsWindowAfterTheProductOnlyInTheStandaloneApplication)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType wrapper;
+        const char* title;
+    };
+    const Case cases[] = { { "plug-in", juce::AudioProcessor::wrapperType_VST3, "Host window" },
+                           { "standalone", juce::AudioProcessor::wrapperType_Standalone, "Pelloway Reverb" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = makeProcessor (c.wrapper);
+        ReverbEditor editor (*processor);
+        juce::DocumentWindow window ("Host window", juce::Colours::black, 0, false);
+        window.setContentNonOwned (&editor, true);
+        EXPECT_EQ (window.getName(), c.title);
+
+        // Put into the window again after something else renamed it.
+        window.setName ("Host window");
+        window.clearContentComponent();
+        window.setContentNonOwned (&editor, true);
+        EXPECT_EQ (window.getName(), c.title);
+        window.clearContentComponent();
+    }
+}
 } // namespace reverb

@@ -177,6 +177,7 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
     const juce::Component::SafePointer<juce::Component> oldEditor (running.processor->getActiveEditor());
     ASSERT_NE (oldEditor, nullptr);
     const int startsBefore = device->starts;
+    EXPECT_EQ (window->getName(), "Pelloway Reverb"); // the editor names the window it is put into
 
     window->resetToDefaultState();
 
@@ -187,6 +188,7 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getAudioProcessor(), running.processor.get());
     EXPECT_EQ (editor->getParentComponent(), window->getContentComponent());
+    EXPECT_EQ (window->getName(), "Pelloway Reverb");
     EXPECT_EQ (running.deviceManager.getCurrentAudioDevice(), device);
     EXPECT_TRUE (device->isPlaying());
     EXPECT_EQ (device->starts, startsBefore);

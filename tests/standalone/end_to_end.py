@@ -53,6 +53,7 @@ ROUTES = (  # a remembered choice, then the gain of each input (0-based) on the 
 # An input that should not reach an output must stay this far below TONE_DB. A wrongly routed input would
 # read at its full level; a late audio cycle on a busy machine clicks, and its splatter stays well below.
 ABSENT_DB = 30.0
+WINDOW_TITLE = "Pelloway Reverb"  # the editor names the main window after the product
 OPTIONS_BUTTON = (38, 15)  # the middle of the title bar's "Options" button, from the window's corner
 
 ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
@@ -266,7 +267,7 @@ def start_picker_run(tools, processes, gui, name, settings_file, product_file, r
     write_settings(product_file, product)
 
     app = processes.start(name, [tools.app], gui)
-    position = tuple(map(int, run_tool([tools.window_tool, "wait", "Reverb"], gui).split()[:2]))
+    position = tuple(map(int, run_tool([tools.window_tool, "wait", WINDOW_TITLE], gui).split()[:2]))
     return app, position
 
 
@@ -358,10 +359,10 @@ def main():
         write_settings(settings_file, {"audioSetup": ET.fromstring(
             '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>')})
         app = processes.start("app-1", [tools.app], gui)
-        x, y, _, _ = map(int, run_tool([tools.window_tool, "wait", "Reverb"], gui).split())
+        x, y, _, _ = map(int, run_tool([tools.window_tool, "wait", WINDOW_TITLE], gui).split())
         report = measure(tools, env, work, "run-1-muted", until_sound=False)
         check(report["peak"] == 0.0, "run 1: the muted input made a sound (peak %g)" % report["peak"])
-        run_tool([tools.window_tool, "close", "Reverb"], gui)
+        run_tool([tools.window_tool, "close", WINDOW_TITLE], gui)
         wait_for_exit(app, "run 1")
 
         saved = read_settings(settings_file)
@@ -380,7 +381,7 @@ def main():
                                                                SEEDED_MIX))
         write_settings(settings_file, saved)
         app = processes.start("app-2", [tools.app], gui)
-        position = tuple(map(int, run_tool([tools.window_tool, "wait", "Reverb"], gui).split()[:2]))
+        position = tuple(map(int, run_tool([tools.window_tool, "wait", WINDOW_TITLE], gui).split()[:2]))
         check(position == (40, 30), "run 2: the window came up at %s, not at 40, 30" % (position,))
         check_reverberated(measure(tools, env, work, "run-2-window", until_sound=True), "run 2")
         app.send_signal(signal.SIGTERM)
