@@ -28,20 +28,6 @@ juce::Typeface::Ptr textTypeface();
 /** The wordmark typeface (Michroma Regular), made on first use and kept; null when it failed to load. */
 juce::Typeface::Ptr wordmarkTypeface();
 
-/** The maker logo (850 x 865 units, white, #999999 and #444444 over black), parsed once; null when that failed. */
-const juce::Drawable* pellowayMark();
-/** The logo with its white, mid grey and dark grey in the ink (at 100 %, 80 % and 45 % of its colour, its alpha
-    kept); white gives the logo itself. Made once per ink and kept for the process. Message thread. */
-const juce::Drawable* pellowayMarkIn (juce::Colour ink);
-
-/** The default product emblem, size pixels across, centred on (centreX, centreY). */
-void drawVessor (juce::Graphics& g, float centreX, float centreY, float size, bool hovered);
-/** The paw emblem, size pixels across, centred on (centreX, centreY), filled with the colour. */
-void drawPaw (juce::Graphics& g, float centreX, float centreY, float size, juce::Colour colour);
-
-/** The donation link: the link with "from" (the name as a slug), "platform" and "format" added. */
-juce::URL brimjarLink (const juce::String& name, const juce::String& link, const juce::String& format);
-
 /** The text typeface at a height in pixels; the plain default font without it. Message thread. */
 juce::Font textFont (float height);
 /** The wordmark typeface at a height in pixels; the bold default font without it. Message thread. */

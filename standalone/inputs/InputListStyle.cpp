@@ -1,10 +1,12 @@
 #include "standalone/inputs/InputListStyle.h"
 
+#include "appkit/Fonts.h"
+
 namespace vendrel::appkit
 {
 juce::Font InputListStyle::plainFont (float height)
 {
-    return juce::Font (height);
+    return makeFont ({ nullptr, height });
 }
 
 void InputListStyle::plainText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,

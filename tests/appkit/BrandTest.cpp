@@ -18,16 +18,6 @@ juce::Image logoIn (juce::Colour ink)
     return image;
 }
 
-void saveArtefact (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File (REVERB_TEST_ARTEFACTS);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 // Points of the logo inside each of its four fills.
 const juce::Point<int> kWhite (300, 250), kMidGrey (300, 650), kDarkGrey (800, 430), kBlack (450, 380);
 } // namespace
@@ -45,7 +35,6 @@ TEST (Brand, TheLogoTintsItsGreysAndKeepsBlack)
 
     const juce::Colour ink (0xff9778ff);
     const auto tinted = logoIn (ink);
-    saveArtefact (tinted, "brand-logo-violet.png");
     EXPECT_EQ (tinted.getPixelAt (kWhite.x, kWhite.y).getARGB(), 0xff9778ffu);
     EXPECT_EQ (tinted.getPixelAt (kMidGrey.x, kMidGrey.y).getARGB(), 0xff7960ccu);   // 80 %
     EXPECT_EQ (tinted.getPixelAt (kDarkGrey.x, kDarkGrey.y).getARGB(), 0xff443673u); // 45 %
@@ -81,7 +70,6 @@ TEST (Brand, VessorHoverChangesOnlyTheOuterRing)
     };
     const auto still = draw (false);
     const auto hovered = draw (true);
-    saveArtefact (hovered, "brand-vessor-hovered.png");
 
     // s = 2: the outer ring is a 4 px line on a circle of radius 37; the rest lies well inside or outside it.
     int changed = 0;
@@ -105,7 +93,6 @@ TEST (Brand, PawFillsFivePadsInItsColour)
         juce::Graphics g (image);
         drawPaw (g, 40.0f, 40.0f, 80.0f, juce::Colours::white);
     }
-    saveArtefact (image, "brand-paw.png");
     // s = 2: the heel centre sits at (40, 52), the outer toes at (18, 30) and (62, 30), the inner ones at (31.2, 19.2)
     // and (48.8, 19.2); between heel and toes, and the corners, stay empty.
     for (const auto point : { juce::Point<int> (40, 52), { 18, 30 }, { 62, 30 }, { 31, 19 }, { 49, 19 } })
