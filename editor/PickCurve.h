@@ -1,0 +1,30 @@
+#pragma once
+
+#include "dsp/space/reverb/PickPicture.h"
+#include "editor/Inks.h"
+#include "editor/graph/PickPath.h"
+#include "editor/graph/PickScale.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace reverb::ui
+{
+/** The decay picture behind the response graph: the reverb tail's envelope for the current settings, on
+    a scale that glides between pictures. The editor hands it a picture and the elapsed time on every tick
+    once the atlas is ready; the graph's backdrop paints it. Message thread. */
+class PickCurve
+{
+public:
+    /** Takes a copy of the picture (reusing the storage) and retargets the scale. */
+    void setPicture (const vendrel::space::reverb::PickPicture& next);
+    /** Moves the scale towards its targets. */
+    void tick (double dt);
+    /** Paints the envelope in `box` at `alpha`; nothing until a valid picture arrived. */
+    void paint (juce::Graphics& g, juce::Rectangle<float> box, float alpha);
+
+    vendrel::space::reverb::PickPicture picture;
+    graph::PickScale pickScale;
+    graph::PickPath pickPath;
+    Inks inks;
+};
+} // namespace reverb::ui

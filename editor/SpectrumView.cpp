@@ -1,0 +1,319 @@
+#include "editor/SpectrumView.h"
+
+#include "editor/GraphText.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace reverb::ui
+{
+using graph::Target;
+using vendrel::space::reverb::ChainParams;
+
+namespace
+{
+constexpr int kMaxChanges = 2;
+
+bool isOn (float value) noexcept
+{
+    return value >= 0.5f;
+}
+
+bool differs (float a, float b) noexcept
+{
+    return ! (a == b); // a NaN always differs
+}
+
+// The handles a press opens gestures on, in the order they open; they close in reverse.
+struct PressGrips
+{
+    Target target;
+    const char* ids[2];
+};
+constexpr PressGrips kPressGrips[] = {
+    { Target::LowCut, { "lowcut", "cutslope" } }, { Target::Lpf, { "lpf", "lpfslope" } },
+    { Target::Mono, { "monobass", nullptr } },    { Target::DeEssLo, { "deesslo", nullptr } },
+    { Target::DeEssHi, { "deesshi", nullptr } },  { Target::DeEssThr, { "deessthr", nullptr } },
+};
+
+const PressGrips* pressGripsOf (Target target) noexcept
+{
+    for (const auto& grips : kPressGrips)
+        if (grips.target == target)
+            return &grips;
+    return nullptr;
+}
+
+struct TipRow
+{
+    Target target;
+    int tip;
+};
+constexpr TipRow kTargetTips[] = {
+    { Target::CutChip, 31 },   { Target::LpfChip, 32 }, { Target::MonoChip, 33 }, { Target::DeEssChip, 34 },
+    { Target::WidthChip, 35 }, { Target::LowCut, 37 },  { Target::Lpf, 38 },      { Target::Mono, 39 },
+    { Target::DeEssLo, 40 },   { Target::DeEssHi, 40 }, { Target::DeEssThr, 41 }, { Target::Width, 42 },
+};
+constexpr int kStripTip = 43;
+constexpr float kStripTipPx = 20.0f;
+
+} // namespace
+
+SpectrumView::Handles SpectrumView::Handles::of (const std::function<params::Handle (const char* id)>& make)
+{
+    Handles handles;
+    for (int i = 0; i < kCount; ++i)
+        handles.grips[(size_t) i] = make (kIds[i]);
+    return handles;
+}
+
+params::Handle* SpectrumView::Handles::find (const char* id) noexcept
+{
+    return const_cast<params::Handle*> (std::as_const (*this).find (id));
+}
+
+const params::Handle* SpectrumView::Handles::find (const char* id) const noexcept
+{
+    for (int i = 0; i < kCount; ++i)
+        if (std::strcmp (kIds[i], id) == 0)
+            return &grips[(size_t) i];
+    return nullptr;
+}
+
+SpectrumView::SpectrumView (Handles h, const Pane& dry, const Pane& wet, const Pane& side)
+    : handles (std::move (h)), dryPane (&dry), wetPane (&wet), sidePane (&side)
+{
+    ground.setBufferedToImage (true);
+    ground.setOpaque (true);
+    ground.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (ground);
+}
+
+void SpectrumView::resized()
+{
+    ground.setBounds (getLocalBounds());
+}
+
+graph::Input SpectrumView::input() const
+{
+    graph::Input in;
+    in.width = (float) getWidth();
+    in.height = (float) getHeight();
+    in.strip = showStrip;
+    in.sampleRate = frame.sampleRate;
+    in.params = frame.params;
+    return in;
+}
+
+SideLine::Show SpectrumView::sideShow() const
+{
+    return graph::widthLineShow (frame.params, graph::handOf (hover, pressed));
+}
+
+void SpectrumView::setInks (const Inks& newInks)
+{
+    if (newInks == inks)
+        return;
+    inks = newInks;
+    repaint();
+}
+
+void SpectrumView::setGroundInks (const Inks& newInks)
+{
+    if (newInks == groundInks)
+        return;
+    groundInks = newInks;
+    ground.repaint();
+}
+
+void SpectrumView::setShowStrip (bool show)
+{
+    if (show == showStrip)
+        return;
+    balance = {};
+    showStrip = show;
+    ground.repaint();
+    repaint();
+}
+
+void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeEssLive liveValues)
+{
+    const bool rateChanged = ! (next.sampleRate == frame.sampleRate); // a NaN rate always differs
+    const bool changed = std::memcmp (&next.params, &frame.params, sizeof (ChainParams)) != 0 || rateChanged;
+    const bool liveChanged =
+        (isOn (next.params.deesson)
+         && (differs (liveValues.detector, live.detector) || differs (liveValues.gainReduction, live.gainReduction)))
+        || (isOn (next.params.duckon) && differs (liveValues.duckReduction, live.duckReduction));
+    if (rateChanged)
+        ground.repaint(); // the frequency grid depends on the rate
+
+    frame = cleaned (next);
+    live = liveValues;
+
+    if (newSpectrum && showStrip && frame.sampleRate > 0.0)
+        balance.update (*wetPane, *dryPane, frame.sampleRate);
+
+    if (changed || liveChanged || newSpectrum)
+        repaint();
+}
+
+ChainParams SpectrumView::liveParams() const
+{
+    auto p = frame.params;
+    const auto plain = [this] (const char* id, float fallback)
+    {
+        const auto* handle = handles.find (id);
+        return handle != nullptr && handle->param != nullptr
+                   ? handle->param->convertFrom0to1 (handle->param->getValue())
+                   : fallback;
+    };
+    p.lowcut = plain ("lowcut", p.lowcut);
+    p.cutslope = plain ("cutslope", p.cutslope);
+    p.lpf = plain ("lpf", p.lpf);
+    p.lpfslope = plain ("lpfslope", p.lpfslope);
+    p.cuton = plain ("cuton", p.cuton);
+    p.lpfon = plain ("lpfon", p.lpfon);
+    p.width = plain ("width", p.width);
+    return p;
+}
+
+graph::Pt SpectrumView::handlePos (Target target) const
+{
+    const auto in = input();
+    switch (target)
+    {
+        case Target::LowCut:
+            return in.lowCut();
+        case Target::Lpf:
+            return in.lpf();
+        case Target::Mono:
+            return in.mono();
+        case Target::Width:
+            return in.side();
+        case Target::DeEssLo:
+            return in.deessLo();
+        case Target::DeEssHi:
+            return in.deessHi();
+        case Target::DeEssThr:
+            return in.deessThr();
+        default:
+            break;
+    }
+    const auto slot = graph::chipOf (target);
+    if (slot < 0)
+        return { 0.0f, 0.0f };
+    const auto box = in.chip (slot);
+    return { box.getCentreX(), box.getCentreY() };
+}
+
+juce::String SpectrumView::readout (Target target) const
+{
+    if (target != Target::Width)
+        return readoutText (frame.params, target);
+    const auto* width = handles.find ("width");
+    return width->param != nullptr ? "Width " + width->param->getCurrentValueAsText() : juce::String();
+}
+
+juce::String SpectrumView::tipAt (juce::Point<float> p)
+{
+    const auto in = input();
+    const auto target = graph::hitTest (in, { p.x, p.y }, sideShow());
+    for (const auto& row : kTargetTips)
+        if (row.target == target)
+            return tipText (row.tip);
+    if (target != Target::None || ! showStrip)
+        return {};
+    const auto plot = in.plot();
+    const bool inStrip =
+        plot.getX() <= p.x && p.x < plot.getRight() && plot.getY() <= p.y && p.y < plot.getY() + kStripTipPx;
+    return inStrip ? tipText (kStripTip) : juce::String();
+}
+
+void SpectrumView::apply (const graph::Change* changes, int count, bool gesture)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto* handle = handles.find (changes[i].id);
+        if (handle == nullptr || handle->param == nullptr)
+            continue;
+        if (gesture)
+            handle->begin();
+        handle->param->setValueNotifyingHost (handle->param->convertTo0to1 (changes[i].value));
+        if (gesture)
+            handle->end();
+    }
+}
+
+void SpectrumView::mouseMove (const juce::MouseEvent& event)
+{
+    const auto target = graph::hitTest (input(), { event.position.x, event.position.y }, sideShow());
+    if (target == hover)
+        return;
+    hover = target;
+    setMouseCursor (target == Target::None    ? juce::MouseCursor::NormalCursor
+                    : target == Target::Width ? juce::MouseCursor::UpDownResizeCursor
+                                              : juce::MouseCursor::DraggingHandCursor);
+    repaint();
+}
+
+void SpectrumView::mouseExit (const juce::MouseEvent&)
+{
+    if (hover == Target::None)
+        return;
+    hover = Target::None;
+    repaint();
+}
+
+void SpectrumView::mouseDown (const juce::MouseEvent& event)
+{
+    const auto in = input();
+    const graph::Pt p{ event.position.x, event.position.y };
+    pressed = graph::hitTest (in, p, sideShow());
+    drag.press (in, pressed, p, liveParams());
+    if (const auto* grips = pressGripsOf (pressed))
+        for (const char* id : grips->ids)
+            if (auto* handle = id != nullptr ? handles.find (id) : nullptr; handle != nullptr && handle->param)
+                handle->begin();
+    if (pressed != Target::None)
+        repaint();
+}
+
+void SpectrumView::mouseDrag (const juce::MouseEvent& event)
+{
+    if (pressed == Target::None)
+        return;
+    const bool wasStarted = drag.started;
+    graph::Change changes[kMaxChanges]{};
+    const int n =
+        drag.move (input(), { event.position.x, event.position.y }, event.mods.isShiftDown(), liveParams(), changes);
+    // The width line's gesture opens on its first effective move, not at the press.
+    if (pressed == Target::Width && n > 0 && ! wasStarted && handles["width"].param != nullptr)
+        handles["width"].begin();
+    apply (changes, n, false);
+}
+
+void SpectrumView::mouseUp (const juce::MouseEvent& event)
+{
+    const bool wasStarted = drag.started;
+    graph::Change changes[kMaxChanges]{};
+    const int n = drag.release (input(), { event.position.x, event.position.y }, liveParams(), changes);
+    apply (changes, n, true);
+
+    if (const auto* grips = pressGripsOf (pressed))
+        for (int i = 1; i >= 0; --i)
+            if (grips->ids[i] != nullptr)
+                handles[grips->ids[i]].end();
+    if (pressed == Target::Width && wasStarted)
+        handles["width"].end();
+    pressed = Target::None;
+    repaint();
+}
+
+void SpectrumView::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const auto target = graph::hitTest (input(), { event.position.x, event.position.y }, sideShow());
+    graph::Change changes[kMaxChanges]{};
+    apply (changes, graph::doubleClick (target, changes), true);
+}
+} // namespace reverb::ui

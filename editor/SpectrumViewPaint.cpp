@@ -1,0 +1,510 @@
+#include "editor/SpectrumView.h"
+
+#include "appkit/Brand.h"
+#include "editor/Halo.h"
+#include "editor/Theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace reverb::ui
+{
+using graph::Target;
+
+namespace
+{
+constexpr float kLabelFontPx = 11.0f;
+constexpr float kBubbleFontPx = 13.0f;
+constexpr float kTraceFadeShare = 0.07f; // the traces fade out over the bottom 7 % of the curve area
+constexpr float kTraceFadeMinPx = 18.0f;
+constexpr int kMaxTraceColumns = views::Halo::kMaxColumns;
+
+juce::Font font (float px)
+{
+    return vendrel::appkit::brand::textFont (px);
+}
+
+juce::Rectangle<int> rounded (juce::Rectangle<float> r)
+{
+    return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
+             juce::roundToInt (r.getHeight()) };
+}
+
+juce::Rectangle<int> truncated (juce::Rectangle<float> r)
+{
+    return { (int) r.getX(), (int) r.getY(), (int) r.getWidth(), (int) r.getHeight() };
+}
+
+float fadeTop (juce::Rectangle<float> area)
+{
+    return area.getBottom() - std::max (kTraceFadeShare * area.getHeight(), kTraceFadeMinPx);
+}
+
+float capsWidth (const juce::String& text, float size, float tracking)
+{
+    return text.isEmpty() ? 0.0f : theme::capsLine (text, size, tracking).getBoundingBox (0, -1, true).getWidth();
+}
+
+// The largest size whose caps line fits `width`, else `fallback`.
+float fittingCapsSize (const juce::String& text, float width, std::initializer_list<float> sizes, float fallback)
+{
+    for (const float size : sizes)
+        if (capsWidth (text, size, 0.1f) <= width)
+            return size;
+    return fallback;
+}
+
+juce::Path polyline (const graph::Pt* points, int count)
+{
+    juce::Path path;
+    for (int i = 0; i < count; ++i)
+        if (i == 0)
+            path.startNewSubPath (points[i].x, points[i].y);
+        else
+            path.lineTo (points[i].x, points[i].y);
+    return path;
+}
+
+void fillDashed (juce::Graphics& g, const juce::Path& path, float dash, float gap, float thickness)
+{
+    const float pattern[] = { dash, gap };
+    juce::Path dashed;
+    juce::PathStrokeType (thickness).createDashedStroke (dashed, path, pattern, 2);
+    g.fillPath (dashed);
+}
+} // namespace
+
+const juce::Image& grainTile()
+{
+    static const juce::Image tile = []
+    {
+        juce::Image image (juce::Image::ARGB, 256, 256, true);
+        juce::Random random (1152);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                const int k = random.nextInt (5);
+                const auto ink = k >= 2 ? juce::Colours::white : juce::Colours::black;
+                image.setPixelAt (x, y, ink.withAlpha ((juce::uint8) std::abs (k - 2)));
+            }
+        return image;
+    }();
+    return tile;
+}
+
+void SpectrumView::paintGround (juce::Graphics& g)
+{
+    const auto in = input();
+    const auto plot = in.plot();
+    g.fillAll (theme::bg);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (plot, 6.0f);
+        g.reduceClipRegion (clip);
+
+        const auto centre = juce::Colour (0xff1c1c26).interpolatedWith (groundInks.primary, 0.1f);
+        const auto edge = juce::Colour (0xff07070b);
+        juce::ColourGradient vignette (centre, plot.getCentreX(), plot.getY() + 0.44f * plot.getHeight(), edge,
+                                       plot.getX(), plot.getBottom(), true);
+        vignette.addColour (0.55, centre.interpolatedWith (edge, 0.55f));
+        g.setGradientFill (vignette);
+        g.fillRect (plot);
+
+        g.setTiledImageFill (grainTile(), 0, 0, 1.0f);
+        g.fillRect (plot);
+
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.45f), 0.0f, plot.getY(),
+                                                 juce::Colours::transparentBlack, 0.0f, plot.getY() + 5.0f, false));
+        g.fillRect (plot.withHeight (5.0f));
+    }
+
+    g.setColour (juce::Colours::white.withAlpha (0.05f));
+    g.drawHorizontalLine ((int) plot.getBottom(), plot.getX() + 6.0f, plot.getRight() - 6.0f);
+
+    graph::Grid grid;
+    grid.fill (in);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (rounded (plot));
+        for (int i = 0; i < grid.count; ++i)
+        {
+            const auto& line = grid.lines[i];
+            if (! line.drawn)
+                continue;
+            g.setColour (line.decade ? theme::line : theme::line.withMultipliedAlpha (0.5f));
+            g.drawVerticalLine (line.x, grid.lineTop, grid.lineBottom);
+        }
+    }
+
+    g.setColour (theme::textFaint);
+    g.setFont (font (kLabelFontPx));
+    for (int i = 0; i < grid.count; ++i)
+        if (grid.lines[i].labelled)
+            g.drawText (grid.lines[i].text, truncated (grid.lines[i].labelBox), juce::Justification::centredLeft, true);
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (rounded (plot));
+    g.setColour (groundInks.secondary.withAlpha (0.04f));
+    g.fillRect (grid.zeroBand);
+    for (const auto& level : grid.levels)
+    {
+        g.setColour (level.dB == 0.0 ? theme::lineHi : theme::line);
+        g.drawHorizontalLine ((int) level.y, plot.getX(), plot.getRight());
+        g.setColour (theme::textFaint);
+        g.drawText (level.text, level.labelBox, juce::Justification::centredRight, true);
+    }
+}
+
+void SpectrumView::paintSpectrum (juce::Graphics& g, const Pane& pane, juce::Colour colour, float fillAlpha,
+                                  float lineAlpha) const
+{
+    const auto in = input();
+    const auto area = in.curveArea();
+    const auto map = in.map();
+
+    graph::Pt main[kMaxTraceColumns];
+    graph::Pt peak[kMaxTraceColumns];
+    int count = 0;
+    pane.buildColumns (map, frame.sampleRate, 4.5, 1000.0,
+                       [&] (int, float x, float levelDb, float peakDb)
+                       {
+                           if (count >= kMaxTraceColumns)
+                               return;
+                           main[count] = { area.getX() + x, area.getY() + views::traceY (map, levelDb) };
+                           peak[count] = { area.getX() + x, area.getY() + views::traceY (map, peakDb) };
+                           ++count;
+                       });
+    const int n = count - 1; // the trace leaves out the walk's closing column at the right edge
+    if (n < 1)
+        return;
+
+    const auto mainLine = polyline (main, n);
+    const auto peakLine = polyline (peak, n);
+    juce::Path fill;
+    fill.startNewSubPath (main[0].x, area.getBottom());
+    fill.lineTo (main[0].x, main[0].y);
+    for (int i = 1; i < n; ++i)
+        fill.lineTo (main[i].x, main[i].y);
+    fill.lineTo (area.getRight(), area.getBottom());
+    fill.closeSubPath();
+
+    const float yTop = area.getY() + 0.3f * area.getHeight();
+    const float yFade = fadeTop (area);
+    juce::ColourGradient fillInk (colour.withAlpha (fillAlpha), 0.0f, yTop, colour.withAlpha (0.0f), 0.0f,
+                                  area.getBottom(), false);
+    const float span = area.getBottom() - yTop;
+    fillInk.addColour (juce::jlimit (0.001, 0.999, span > 0.0f ? (double) ((yFade - yTop) / span) : 0.001),
+                       colour.withAlpha (0.23f * fillAlpha));
+    if (fillAlpha > 0.25f)
+    {
+        g.setColour (theme::well.withAlpha (0.7f)); // the wet fill dims what lies under it
+        g.fillPath (fill);
+    }
+    g.setGradientFill (fillInk);
+    g.fillPath (fill);
+
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.45f * lineAlpha), 0.0f, yFade, colour.withAlpha (0.0f),
+                                             0.0f, area.getBottom(), false));
+    g.strokePath (peakLine, juce::PathStrokeType (1.0f));
+    g.setGradientFill (juce::ColourGradient (colour.withAlpha (lineAlpha), 0.0f, yFade, colour.withAlpha (0.0f), 0.0f,
+                                             area.getBottom(), false));
+    g.strokePath (mainLine, juce::PathStrokeType (1.3f));
+}
+
+void SpectrumView::paintSideHalo (juce::Graphics& g) const
+{
+    const auto in = input();
+    const auto area = in.curveArea();
+    views::Halo halo;
+    views::Halo::build (halo, *wetPane, *sidePane, in.map(), frame.sampleRate);
+    if (halo.count < 3)
+        return;
+
+    juce::Path path;
+    path.startNewSubPath (area.getX() + halo.x[0], area.getY() + halo.y[0] - halo.thickness[0]);
+    for (int i = 1; i < halo.count; ++i)
+        path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] - halo.thickness[i]));
+    for (int i = halo.count; --i >= 0;)
+        path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] + halo.thickness[i]));
+    path.closeSubPath();
+
+    const float alpha = isHot (Target::WidthChip) || isHot (Target::Width) ? 0.45f : 0.26f;
+    g.setGradientFill (juce::ColourGradient (inks.secondary.withAlpha (alpha), 0.0f, fadeTop (area),
+                                             inks.secondary.withAlpha (0.0f), 0.0f, area.getBottom(), false));
+    g.fillPath (path);
+}
+
+juce::Rectangle<float> SpectrumView::stripCaptionBox() const
+{
+    const auto s = model.stripBox;
+    return { s.getX() + 6.0f, s.getY() + s.getHeight() / 2.0f - 8.0f,
+             capsWidth ("WET/DRY BALANCE", 11.0f, 0.1f) + 14.0f, 16.0f };
+}
+
+void SpectrumView::paintBalance (juce::Graphics& g) const
+{
+    const auto in = input();
+    const auto plot = in.plot();
+    const auto map = in.map();
+    const auto strip = model.stripBox;
+    const auto reading = balance.read();
+    if (reading.valid)
+    {
+        g.setColour (theme::line);
+        g.drawHorizontalLine ((int) strip.getBottom(), strip.getX(), strip.getRight());
+
+        const double logLowest = std::log10 (map.lowestHz);
+        const double logSpan = std::log10 (map.highestHz) - logLowest;
+        for (float x = 0.0f; x < plot.getWidth(); x += 2.0f)
+        {
+            const double t = juce::jlimit (0.0, 1.0, (x + 1.0) / std::max (1.0, (double) map.width));
+            const double hz = std::pow (10.0, logLowest + logSpan * t);
+            const double b = juce::jlimit (0.0, 60.0, 60.0 * std::log (hz / 20.0) / std::log (1000.0));
+            const int i0 = (int) b;
+            const int i1 = std::min (i0, 59) + 1;
+            const double u = b - i0;
+            const double wet =
+                (1.0 - u) * views::Balance::smoothed (balance.wet, i0) + u * views::Balance::smoothed (balance.wet, i1);
+            const double dry =
+                (1.0 - u) * views::Balance::smoothed (balance.dry, i0) + u * views::Balance::smoothed (balance.dry, i1);
+            if (wet < reading.floor && dry < reading.floor)
+                continue;
+            const double v = 10.0 * std::log10 ((wet + 1.0e-30) / (dry + 1.0e-30)) - reading.medianDb;
+            if (std::abs (v) < 1.0)
+                continue;
+            const auto a = (float) std::min (1.0, (std::abs (v) - 1.0) / 9.0);
+            g.setColour (v > 0.0 ? inks.primary.withAlpha (0.15f + 0.7f * a)
+                                 : theme::dryInk.withAlpha (0.08f + 0.4f * a));
+            g.fillRect (plot.getX() + x, strip.getY(), 2.0f, strip.getHeight() - 1.0f);
+        }
+    }
+    g.setColour (theme::text.withAlpha (0.75f));
+    theme::drawCaps (g, "WET/DRY BALANCE", stripCaptionBox(), 11.0f, 0.1f, juce::Justification::centred);
+}
+
+void SpectrumView::paintOverChildren (juce::Graphics& g)
+{
+    model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
+    const auto& m = model;
+    const auto plot = m.plot;
+
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (rounded (plot));
+
+    if (showStrip)
+        paintBalance (g);
+    if (backdrop)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        backdrop (g, m.curveArea);
+    }
+    paintSpectrum (g, *dryPane, theme::dryInk, 0.08f, 0.28f);
+    paintSpectrum (g, *wetPane, inks.primary, 0.34f, 0.85f);
+    paintSideHalo (g);
+
+    if (m.monoOn)
+    {
+        g.setGradientFill (juce::ColourGradient (inks.mono.withAlpha (0.28f), plot.getX(), 0.0f,
+                                                 inks.mono.withAlpha (0.04f), m.monoX, 0.0f, false));
+        g.fillRect (m.monoBand);
+    }
+
+    const bool widthHot = isHot (Target::Width);
+    if (m.sideShow != SideLine::Show::Hidden)
+    {
+        const bool hinted = m.sideShow == SideLine::Show::Hinted;
+        g.setColour (inks.mono.withAlpha (hinted ? 0.3f : (widthHot ? 0.85f : 0.55f)));
+        fillDashed (g, polyline (m.side.data(), (int) m.side.size()), 4.0f, 3.0f, widthHot ? 1.4f : 1.0f);
+    }
+
+    if (m.monoOn)
+    {
+        g.setColour (inks.mono.withAlpha (isHot (Target::Mono) ? 0.95f : 0.65f));
+        g.drawVerticalLine ((int) m.monoX, plot.getY(), plot.getBottom());
+        const auto knob = juce::Rectangle<float> (10.0f, 10.0f).withCentre ({ m.monoX, m.monoHandle.y });
+        g.setColour (theme::bg);
+        g.fillEllipse (knob);
+        g.setColour (inks.mono.withAlpha (1.0f));
+        g.drawEllipse (knob, 2.0f);
+    }
+
+    g.setFont (font (kLabelFontPx));
+    const float contourAlpha[] = { 0.58f, 0.44f, 0.30f };
+    const float captionAlpha[] = { 0.78f, 0.64f, 0.50f };
+    for (int k = 0; k < 3; ++k)
+    {
+        g.setColour (inks.primary.withAlpha (contourAlpha[k]));
+        g.strokePath (polyline (m.contours[k].data(), (int) m.contours[k].size()), juce::PathStrokeType (1.1f));
+        g.setColour (inks.secondary.withAlpha (captionAlpha[k]));
+        g.drawText (m.contourLabels[k].text, m.contourLabels[k].box, juce::Justification::centredLeft, true);
+    }
+
+    const auto curve = polyline (m.curve.data(), (int) m.curve.size());
+    if (m.engaged && ! m.curve.empty())
+    {
+        juce::Path fill;
+        fill.startNewSubPath (m.curve.front().x, plot.getBottom());
+        for (const auto& p : m.curve)
+            fill.lineTo (p.x, p.y);
+        fill.lineTo (plot.getRight(), plot.getBottom());
+        fill.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (theme::input.withAlpha (0.10f), 0.0f, m.fillTop,
+                                                 theme::input.withAlpha (0.0f), 0.0f, m.fillBottom, false));
+        g.fillPath (fill);
+        g.setColour (theme::input.withAlpha (0.75f));
+        g.strokePath (curve, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    else
+    {
+        g.setColour (theme::input.withAlpha (0.35f));
+        fillDashed (g, curve, 4.0f, 4.0f, 1.0f);
+    }
+
+    if (m.deessOn)
+        paintDeEsser (g);
+    if (m.cutOn)
+        paintCornerHandle (g, Target::LowCut, m.cutHandle);
+    if (m.lpfOn)
+        paintCornerHandle (g, Target::Lpf, m.lpfHandle);
+
+    if (m.sideShow != SideLine::Show::Hidden)
+    {
+        const float alpha = m.sideShow == SideLine::Show::Hinted ? 0.4f : 1.0f;
+        const auto knob = juce::Rectangle<float> (10.0f, 10.0f).withCentre ({ m.sideHandle.x, m.sideHandle.y });
+        g.setColour (theme::bg.withAlpha (alpha));
+        g.fillEllipse (knob);
+        g.setColour (inks.mono.withAlpha (alpha));
+        g.drawEllipse (knob, 2.0f);
+    }
+
+    paintChip (g, Target::CutChip, "HPF", m.chipOn[0], theme::input);
+    paintChip (g, Target::LpfChip, "LPF", m.chipOn[1], theme::input);
+    paintChip (g, Target::MonoChip, "BASS MONO", m.chipOn[2], inks.mono);
+    paintChip (g, Target::DeEssChip, "DE-ESS", m.chipOn[4], inks.deess);
+    paintChip (g, Target::WidthChip, "WIDTH", m.chipOn[3], inks.mono);
+
+    paintBubble (g);
+}
+
+void SpectrumView::paintDeEsser (juce::Graphics& g) const
+{
+    const auto& m = model;
+    const float d = live.detector;
+    const float yd = m.input.yDet (d);
+    const bool bandHot = isHot (Target::DeEssLo) || isHot (Target::DeEssHi) || isHot (Target::DeEssThr);
+
+    g.setColour (inks.deess.withAlpha (bandHot ? 0.09f : 0.05f));
+    g.fillRect (m.band);
+    if (d > frame.params.deessthr)
+    {
+        g.setColour (inks.deess.withAlpha (0.22f));
+        g.fillRect (juce::Rectangle<float> (m.deessLoX, yd, m.deessHiX - m.deessLoX, m.thrY - yd));
+    }
+    g.setColour (inks.deess.withAlpha (isHot (Target::DeEssLo) ? 0.95f : 0.6f));
+    g.drawVerticalLine ((int) m.deessLoX, m.plot.getY(), m.plot.getBottom());
+    g.setColour (inks.deess.withAlpha (isHot (Target::DeEssHi) ? 0.95f : 0.6f));
+    g.drawVerticalLine ((int) m.deessHiX, m.plot.getY(), m.plot.getBottom());
+    g.setColour (inks.deess.withAlpha (isHot (Target::DeEssThr) ? 1.0f : 0.85f));
+    g.fillRect (m.thrBar);
+    if (d > -60.0f)
+    {
+        g.setColour (theme::text.withAlpha (0.75f));
+        g.fillRect (juce::Rectangle<float> (m.deessLoX + 2.0f, yd - 0.5f, m.deessHiX - m.deessLoX - 4.0f, 1.0f));
+    }
+
+    g.setFont (font (10.0f));
+    g.setColour (inks.deess.withAlpha (0.7f));
+    for (int k = 0; k < 5; ++k)
+    {
+        g.drawHorizontalLine ((int) m.tickY[k], m.deessLoX - 3.0f, m.deessLoX + 3.0f);
+        g.drawText (m.tickLabels[k].text, m.tickLabels[k].box, juce::Justification::centredLeft, true);
+    }
+    const float captionSize = fittingCapsSize ("DE-ESS", m.bandCaption.getWidth(),
+                                               { 11.0f, 10.5f, 10.0f, 9.5f, 9.0f, 8.5f, 8.0f, 7.5f }, 7.0f);
+    theme::drawCaps (g, "DE-ESS", m.bandCaption, captionSize, 0.1f, juce::Justification::centred);
+
+    if (m.dipOn)
+    {
+        g.setFont (font (kLabelFontPx));
+        g.setColour (inks.deess.withAlpha (1.0f));
+        g.drawText (juce::String (live.gainReduction, 1) + " dB",
+                    juce::Rectangle<float> (m.dipMark.x - 30.0f, m.dipMark.y + 6.0f, 60.0f, 13.0f),
+                    juce::Justification::centred, true);
+    }
+}
+
+void SpectrumView::paintCornerHandle (juce::Graphics& g, Target target, graph::Pt p) const
+{
+    const bool hot = isHot (target);
+    const float radius = hot ? 6.5f : 5.0f;
+    g.setColour (theme::input.withAlpha (hot ? 0.5f : 0.18f));
+    g.drawVerticalLine ((int) p.x, model.plot.getY(), model.plot.getBottom());
+    const auto knob = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre ({ p.x, p.y });
+    g.setColour (theme::bg);
+    g.fillEllipse (knob);
+    g.setColour (theme::input.withAlpha (1.0f));
+    g.drawEllipse (knob, 2.0f);
+}
+
+void SpectrumView::paintChip (juce::Graphics& g, Target target, const juce::String& label, bool on,
+                              juce::Colour ink) const
+{
+    const auto b = model.chips[graph::chipOf (target)];
+    const bool hovered = hover == target;
+
+    g.setColour (on ? ink.withAlpha (0.18f) : theme::bg.withAlpha (0.75f));
+    g.fillRoundedRectangle (b, 9.0f);
+    g.setColour (on ? ink.withAlpha (1.0f) : (hovered ? theme::lineHi.brighter (0.4f) : theme::lineHi));
+    g.drawRoundedRectangle (b, 9.0f, 1.0f);
+    g.setColour (on ? ink.withAlpha (1.0f) : theme::textFaint);
+    g.fillEllipse (b.getX() + 7.0f, b.getCentreY() - 3.0f, 6.0f, 6.0f);
+
+    const juce::Rectangle<float> area (b.getX() + 16.0f, b.getY(),
+                                       std::max (0.0f, std::max (0.0f, b.getWidth() - 16.0f) - 4.0f), b.getHeight());
+    g.setColour (on || hovered ? theme::text : theme::textDim);
+    theme::drawCaps (g, label, area,
+                     fittingCapsSize (label, area.getWidth(), { 11.0f, 10.5f, 10.0f, 9.5f, 9.0f, 8.5f }, 8.0f), 0.1f,
+                     juce::Justification::centred);
+}
+
+void SpectrumView::paintBubble (juce::Graphics& g) const
+{
+    const Target t = pressed != Target::None ? pressed : hover;
+    if (t == Target::None)
+        return;
+    const auto text = readout (t);
+    if (text.isEmpty())
+        return;
+
+    const auto anchor = handlePos (t);
+    const auto bubbleFont = font (kBubbleFontPx);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (bubbleFont, text, 0.0f, 0.0f);
+    const float w = glyphs.getBoundingBox (0, -1, true).getWidth() + 16.0f;
+    const auto plot = model.plot;
+    float y = anchor.y - 34.0f;
+    if (y < plot.getY() + 4.0f)
+        y = anchor.y + 14.0f; // near the top the bubble flips below its handle
+
+    const auto room = plot.reduced (4.0f);
+    const float bw = juce::jmax (0.0f, juce::jmin (w, room.getWidth()));
+    const float bh = juce::jmax (0.0f, juce::jmin (22.0f, room.getHeight()));
+    const juce::Rectangle<float> box (juce::jmax (room.getX(), juce::jmin (anchor.x - w / 2.0f, room.getRight() - bw)),
+                                      juce::jmax (room.getY(), juce::jmin (y, room.getBottom() - bh)), bw, bh);
+
+    g.setColour (theme::bg.withAlpha (0.9f));
+    g.fillRoundedRectangle (box, 4.0f);
+    juce::Colour outline = theme::input;
+    if (t == Target::Mono || t == Target::Width || t == Target::MonoChip)
+        outline = inks.mono;
+    else if (t == Target::DeEssLo || t == Target::DeEssHi || t == Target::DeEssThr || t == Target::DeEssChip)
+        outline = inks.deess;
+    g.setColour (outline.withAlpha (0.7f));
+    g.drawRoundedRectangle (box, 4.0f, 1.0f);
+    g.setColour (theme::text);
+    g.setFont (bubbleFont);
+    g.drawText (text, box, juce::Justification::centred, true);
+}
+} // namespace reverb::ui

@@ -1,0 +1,79 @@
+#include "editor/MixColumn.h"
+
+#include "plugin/ReverbProcessor.h"
+#include "tests/support/RepaintProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace reverb::ui
+{
+namespace
+{
+// The alpha of the drawable's pixel at (x, y), drawn at eight times its size.
+int alphaAt (const juce::Drawable& icon, float x, float y)
+{
+    juce::Image image (juce::Image::ARGB, 160, 160, true);
+    juce::Graphics g (image);
+    icon.draw (g, 1.0f, juce::AffineTransform::scale (8.0f));
+    return image.getPixelAt (juce::roundToInt (x * 8.0f), juce::roundToInt (y * 8.0f)).getAlpha();
+}
+} // namespace
+
+TEST (MixColumn, ThePadlocksShackleClosesIntoItsBodyOrStandsOpen)
+{
+    const juce::Rectangle<float> r (0.0f, 0.0f, 12.0f, 16.0f);
+    const auto closed = padlockIn (r, true);
+    const auto open = padlockIn (r, false);
+    EXPECT_FLOAT_EQ (closed.stroke, 1.8f);
+    EXPECT_EQ (closed.body.getBounds(), juce::Rectangle<float> (0.0f, 7.68f, 12.0f, 8.32f));
+
+    const auto c = closed.shackle.getBounds();
+    EXPECT_NEAR (c.getX(), 2.4f, 1e-4f);
+    EXPECT_NEAR (c.getRight(), 9.6f, 1e-4f);
+    EXPECT_NEAR (c.getY(), 0.9f + 1.92f, 0.01f); // dropped by 12 % of the height when closed; the arc is a curve's
+    EXPECT_NEAR (c.getBottom(), 7.68f, 1e-4f);
+    EXPECT_NEAR (open.shackle.getBounds().getY(), 0.9f, 0.01f);
+    EXPECT_EQ (padlockIn ({ 0.0f, 0.0f, 4.0f, 6.0f }, true).stroke, 1.2f);
+}
+
+TEST (MixColumn, MenuIconsCutTheirMarksOut)
+{
+    const auto ticked = lockMenuIcon (true, juce::Colours::white);
+    const auto plain = lockMenuIcon (false, juce::Colours::white);
+    // Ticked: the body is solid except along the check mark; plain: only its outline.
+    EXPECT_EQ (alphaAt (*ticked, 2.0f, 10.0f), 255);
+    EXPECT_EQ (alphaAt (*ticked, 0.43f * 12.0f, 7.68f + 0.74f * 8.32f), 0);
+    EXPECT_EQ (alphaAt (*plain, 2.0f, 10.0f), 0);
+    EXPECT_EQ (alphaAt (*plain, 0.2f, 12.0f), 255);
+
+    const auto on = wetOnlyMenuIcon (true, juce::Colours::white);
+    const auto off = wetOnlyMenuIcon (false, juce::Colours::white);
+    EXPECT_EQ (alphaAt (*on, 12.0f, 8.0f), 0); // the knob, cut out at the right
+    EXPECT_EQ (alphaAt (*on, 4.0f, 8.0f), 255);
+    EXPECT_EQ (alphaAt (*off, 4.0f, 8.0f), 255); // the knob, filled at the left
+    EXPECT_EQ (alphaAt (*off, 12.0f, 8.0f), 0);
+}
+
+TEST (MixColumn, RepaintsForAFrameOrAChangedValueOnly)
+{
+    const auto processor = std::make_unique<ReverbProcessor>();
+    MixColumn column (params::Handle (processor->parameters.getParameter ("mix"), {}), params::Handle());
+    column.setSize (52, 520);
+    column.refresh (nullptr, 0.0);
+    testing_support::RepaintProbe probe (column);
+
+    column.refresh (nullptr, 0.1);
+    EXPECT_EQ (probe.count(), 0);
+    const TelemetryFrame frame;
+    column.refresh (&frame, 0.1);
+    EXPECT_EQ (probe.count(), 1);
+
+    auto* mix = processor->parameters.getParameter ("mix");
+    mix->setValueNotifyingHost (mix->convertTo0to1 (45.0f));
+    column.refresh (nullptr, 0.1);
+    EXPECT_EQ (probe.count(), 2);
+    EXPECT_EQ (column.shownMix, 45.0f);
+}
+} // namespace reverb::ui

@@ -1,0 +1,182 @@
+#include "editor/SpectrumView.h"
+
+#include "plugin/ReverbProcessor.h"
+#include "tests/support/GestureLog.h"
+#include "tests/support/RepaintProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+namespace reverb::ui
+{
+namespace
+{
+using graph::Target;
+
+struct Graph
+{
+    Graph()
+    {
+        raw.bind (processor->parameters);
+        auto handles = SpectrumView::Handles::of (
+            [this] (const char* id) { return params::Handle (processor->parameters.getParameter (id), log.hook()); });
+        view = std::make_unique<SpectrumView> (std::move (handles), *dry, *wet, *side);
+        view->setSize (1010, 480);
+        view->refresh ({ raw.read(), 48000.0 }, false, {});
+    }
+
+    float plain (const char* id) const
+    {
+        auto* p = processor->parameters.getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
+    params::Raw raw;
+    testing_support::GestureLog log{ processor->parameters.getParameter ("lowcut"),
+                                     processor->parameters.getParameter ("deesson") };
+    std::unique_ptr<SpectrumView::Pane> dry = std::make_unique<SpectrumView::Pane>();
+    std::unique_ptr<SpectrumView::Pane> wet = std::make_unique<SpectrumView::Pane>();
+    std::unique_ptr<SpectrumView::Pane> side = std::make_unique<SpectrumView::Pane>();
+    std::unique_ptr<SpectrumView> view;
+};
+
+juce::Point<float> at (graph::Pt p)
+{
+    return { p.x, p.y };
+}
+} // namespace
+
+TEST (SpectrumView, TipsNameTheTargetUnderThePointAndTheStrip)
+{
+    Graph graph;
+    auto& view = *graph.view;
+    struct Case
+    {
+        Target target;
+        const char* tip;
+    };
+    const Case cases[] = {
+        { Target::CutChip, "Low cut" },    { Target::LpfChip, "Low-pass" }, { Target::MonoChip, "Bass mono" },
+        { Target::DeEssChip, "De-esser" }, { Target::WidthChip, "Width" },  { Target::LowCut, "Low cut corner" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (view.tipAt (at (view.handlePos (c.target))), c.tip);
+
+    EXPECT_EQ (view.tipAt ({ 600.0f, 10.0f }), "Wet/dry balance");
+    EXPECT_EQ (view.tipAt ({ 600.0f, 20.0f }), "");
+    EXPECT_EQ (view.tipAt ({ 600.0f, 300.0f }), "");
+    view.setShowStrip (false);
+    EXPECT_EQ (view.tipAt ({ 600.0f, 10.0f }), "");
+}
+
+TEST (SpectrumView, ChipsAnchorTheirBubbleAtTheirCentre)
+{
+    Graph graph;
+    const auto pos = graph.view->handlePos (Target::MonoChip);
+    EXPECT_FLOAT_EQ (pos.x, 154.0f + 56.0f);
+    EXPECT_FLOAT_EQ (pos.y, 34.0f + 11.0f);
+    EXPECT_FLOAT_EQ (graph.view->handlePos (Target::None).x, 0.0f);
+}
+
+TEST (SpectrumView, ApplyWritesKnownParametersAndSkipsTheRest)
+{
+    Graph graph;
+    const graph::Change changes[] = {
+        { "lowcut", 400.0f }, { "duck", 5.0f }, { "nonsense", 1.0f }, { "deesson", 1.0f }
+    };
+    graph.view->apply (changes, 4, false);
+    EXPECT_FLOAT_EQ (graph.plain ("lowcut"), 400.0f);
+    EXPECT_FLOAT_EQ (graph.plain ("deesson"), 1.0f);
+    EXPECT_EQ (graph.log["lowcut"].begins, 0);
+    EXPECT_EQ (graph.log["lowcut"].valuesOutsideGesture, 1);
+
+    graph.log.clear();
+    graph.view->apply (changes, 1, true);
+    EXPECT_TRUE (graph.log.oneGesture ("lowcut"));
+    EXPECT_EQ (graph.log["lowcut"].values.size(), 1u); // written again though unchanged
+}
+
+TEST (SpectrumView, LiveParametersReadTheFiltersAndWidthFromTheirParameters)
+{
+    Graph graph;
+    auto* lowcut = graph.processor->parameters.getParameter ("lowcut");
+    lowcut->setValueNotifyingHost (lowcut->convertTo0to1 (400.0f));
+    auto* monobass = graph.processor->parameters.getParameter ("monobass");
+    monobass->setValueNotifyingHost (monobass->convertTo0to1 (200.0f));
+
+    const auto live = graph.view->liveParams();
+    EXPECT_FLOAT_EQ (live.lowcut, 400.0f);
+    EXPECT_FLOAT_EQ (live.monobass, 120.0f); // the frame's, until the next refresh
+    EXPECT_FLOAT_EQ (graph.view->frame.params.lowcut, 150.0f);
+}
+
+TEST (SpectrumView, AFrameWithANonFiniteValueIsStoredWithTheDefault)
+{
+    Graph graph;
+    auto params = graph.raw.read();
+    params.lowcut = std::numeric_limits<float>::quiet_NaN();
+    graph.view->refresh ({ params, 48000.0 }, false, {});
+    EXPECT_FLOAT_EQ (graph.view->frame.params.lowcut, 150.0f);
+    EXPECT_EQ (graph.view->readout (Target::LowCut), juce::String ("Low cut 150 Hz  12 dB/oct"));
+    EXPECT_EQ (graph.view->readout (Target::Width),
+               juce::String ("Width ") + graph.processor->parameters.getParameter ("width")->getCurrentValueAsText());
+}
+
+TEST (SpectrumView, BalanceBandsGatherOnlyWithNewSpectraWhileTheStripShows)
+{
+    Graph graph;
+    for (auto& sample : graph.wet->history)
+        sample = 0.1f;
+    graph.wet->history[0] = 0.5f;
+    for (int t = 0; t < graph.wet->tierCount; ++t)
+        graph.wet->transformTier (t, SpectrumView::Pane::kCapacity, 1, true);
+    const auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
+
+    graph.view->refresh (frame, false, {});
+    EXPECT_FALSE (graph.view->balance.read().valid);
+    graph.view->refresh (frame, true, {});
+    EXPECT_TRUE (graph.view->balance.read().valid);
+
+    graph.view->setShowStrip (false);
+    EXPECT_FALSE (graph.view->balance.read().valid);
+    graph.view->refresh (frame, true, {});
+    EXPECT_FALSE (graph.view->balance.read().valid);
+}
+
+TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
+{
+    Graph graph;
+    auto& view = *graph.view;
+    testing_support::RepaintProbe viewProbe (view);
+    testing_support::RepaintProbe groundProbe (view.ground);
+    auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
+    const auto repaintsOf = [&] (const CurveFrame& next, bool newSpectrum, views::DeEssLive live)
+    {
+        viewProbe.clear();
+        groundProbe.clear();
+        view.refresh (next, newSpectrum, live);
+        return viewProbe.count();
+    };
+
+    EXPECT_EQ (repaintsOf (frame, false, {}), 0);                     // the same frame again
+    EXPECT_EQ (repaintsOf (frame, false, { -20.0f, 0.0f, 0.0f }), 0); // the de-esser is off
+    EXPECT_EQ (repaintsOf (frame, true, { -20.0f, 0.0f, 0.0f }), 1);
+
+    frame.params.deesson = 1.0f;
+    EXPECT_EQ (repaintsOf (frame, false, { -20.0f, 0.0f, 0.0f }), 1);  // a new frame
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, 0.0f }), 1);  // the detector alone, de-esser on
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 0); // the ducker is off
+    EXPECT_EQ (groundProbe.count(), 0);
+
+    frame.sampleRate = 44100.0; // the grid moves: the cached background is redrawn too
+    EXPECT_GE (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
+    EXPECT_EQ (groundProbe.count(), 1);
+
+    frame.params.lowcut = std::numeric_limits<float>::quiet_NaN(); // stored cleaned, compared raw: every time
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
+}
+} // namespace reverb::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace testing_support
+{
+/** Counts the repaints a component asks for, without a window: it stands in for the component's cached image,
+    which JUCE invalidates on every repaint of the component (and of its children). It makes the component
+    visible, since JUCE ignores repaints of hidden ones. Header-only: only JUCE test binaries use it. */
+class RepaintProbe
+{
+public:
+    explicit RepaintProbe (juce::Component& watched) : component (watched)
+    {
+        component.setVisible (true);
+        component.setCachedComponentImage (counter = new Counter());
+        clear(); // setting the image repaints once
+    }
+
+    ~RepaintProbe() { component.setCachedComponentImage (nullptr); }
+
+    RepaintProbe (const RepaintProbe&) = delete;
+    RepaintProbe& operator= (const RepaintProbe&) = delete;
+
+    /** Repaints asked for since the probe was attached or last cleared. */
+    int count() const { return counter->repaints; }
+    void clear() { counter->repaints = 0; }
+
+private:
+    struct Counter : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++repaints > 0; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++repaints > 0; }
+        void releaseResources() override {}
+        int repaints = 0;
+    };
+
+    juce::Component& component;
+    Counter* counter; // owned by the component
+};
+} // namespace testing_support
