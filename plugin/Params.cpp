@@ -9,21 +9,27 @@ namespace
 using Range = juce::NormalisableRange<float>;
 using ToText = std::function<juce::String (float value, int maximumLength)>;
 using FromText = std::function<float (const juce::String& text)>;
+using ReadText = std::function<double (const juce::String& text)>; // a typed number, before its range limits it
 
-// Keeps five significant digits, so a value typed or stored survives the log mapping's float rounding.
+// Keeps five significant digits, so a value typed or stored survives the log mapping's float rounding, then
+// limits it to the range. Reckoned in double: a float near its largest would overflow the search for its power
+// of ten, and one not a number reads as the start.
 float fiveDigits (float start, float end, float v)
 {
-    if (v > 0.0f)
+    double x = v;
+    if (x > 0.0 && std::isfinite (x))
     {
         double power = 1.0;
-        while (v >= 10.0 * power)
+        while (x >= 10.0 * power)
             power *= 10.0;
-        while (power > v)
+        while (power > x)
             power /= 10.0;
         const double step = power * 0.0001;
-        v = static_cast<float> (std::round (v / step) * step);
+        x = std::round (x / step) * step;
     }
-    return v < start ? start : std::min (end, v);
+    if (! (x >= start))
+        return start;
+    return static_cast<float> (std::min<double> (end, x));
 }
 
 Range logRange (double startValue, double endValue)
@@ -39,11 +45,22 @@ Range linearRange (float start, float end)
     return { start, end, 0.1f };
 }
 
-// A typed text without a number, or with one too large for a double, reads as 0.
+// The text's leading decimal number: 0 without one, and infinite, not a number or beyond a float's reach when the
+// text says so ("inf", "nan", "1e39").
 double leadingNumber (const juce::String& text)
 {
-    const double v = text.getDoubleValue();
-    return std::isfinite (v) ? v : 0.0;
+    return text.getDoubleValue();
+}
+
+// A typed value as the range takes it: a text without a number (or "nan") reads as 0, and anything past an end
+// is that end, limited here in double so that no value too large for a float is ever cast to one.
+FromText limitedTo (const Range& range, ReadText read)
+{
+    return [start = range.start, end = range.end, read = std::move (read)] (const juce::String& text)
+    {
+        const double v = read (text);
+        return static_cast<float> (juce::jlimit<double> (start, end, std::isnan (v) ? 0.0 : v));
+    };
 }
 
 ToText secondsText()
@@ -82,38 +99,33 @@ ToText decibelText()
     return [] (float v, int) { return juce::String (v, 1) + " dB"; };
 }
 
-FromText numberFromText()
-{
-    return [] (const juce::String& text) { return static_cast<float> (leadingNumber (text)); };
-}
-
 // Accepts "off", kilohertz ("5k", "5.2 kHz") and bare small numbers as kilohertz ("12" is 12 kHz).
-FromText frequencyFromText (float offValue)
+ReadText frequencyFromText (double offHz)
 {
-    return [offValue] (const juce::String& text)
+    return [offHz] (const juce::String& text)
     {
         const auto trimmed = text.trim();
         if (trimmed.equalsIgnoreCase ("off"))
-            return offValue;
-        double v = leadingNumber (trimmed);
-        if (trimmed.containsAnyOf ("kK") || (v > 0.0 && v < 100.0))
-            v *= 1000.0;
-        return static_cast<float> (v);
+            return offHz;
+        const double v = leadingNumber (trimmed);
+        return trimmed.containsAnyOf ("kK") || (v > 0.0 && v < 100.0) ? v * 1000.0 : v;
     };
 }
 
-FromText factorFromText()
+ReadText factorFromText()
 {
-    return [] (const juce::String& text)
-    { return static_cast<float> (leadingNumber (text.trim().trimCharactersAtStart ("xX"))); };
+    return [] (const juce::String& text) { return leadingNumber (text.trim().trimCharactersAtStart ("xX")); };
 }
 
+// Every continuous parameter reads its typed texts through its range: the framework's own parsing would hand a
+// "nan" or a float overflow to the range's snapping.
 std::unique_ptr<juce::AudioParameterFloat> continuous (const char* id, const char* name, int version, Range range,
-                                                       double defaultValue, ToText toText, FromText fromText = {})
+                                                       double defaultValue, ToText toText,
+                                                       ReadText read = leadingNumber)
 {
-    auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (std::move (toText));
-    if (fromText)
-        attributes = attributes.withValueFromStringFunction (std::move (fromText));
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction (std::move (toText))
+                          .withValueFromStringFunction (limitedTo (range, read));
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, version }, name, std::move (range),
                                                         static_cast<float> (defaultValue), attributes);
 }
@@ -140,13 +152,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
         juce::ParameterID{ "mode", 1 }, "Mode", juce::StringArray{ "Plate", "Hall", "Ambience", "Room" }, 0));
     for (const auto& row : kModeDecay)
         params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), row.defaultValue,
-                                secondsText(), numberFromText()));
+                                secondsText()));
     params.add (continuous ("predelay", "Pre-delay", 1, linearRange (0.0f, 100.0f), 10.0, generalText (" ms")));
     for (int m = 0; m < kModeCount; ++m)
     {
         const ModeRow& row = kModeTone[m];
         params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), row.defaultValue,
-                                toneText (m == 0), frequencyFromText (20000.0f)));
+                                toneText (m == 0), frequencyFromText (20000.0)));
     }
     params.add (continuous ("density", "Density", 1, linearRange (0.0f, 125.0f), 100.0, generalText (" %")));
     params.add (continuous ("mod", "Mod", 1, linearRange (0.0f, 200.0f), 100.0, generalText (" %")));
@@ -155,19 +167,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
     params.add (toggle ("cuton", "Low cut on", true));
     params.add (toggle ("lpfon", "Low-pass on", false));
     params.add (continuous ("lpf", "Low-pass", 1, logRange (500.0, 20000.0), 8000.0, kilohertzText(),
-                            frequencyFromText (20000.0f)));
+                            frequencyFromText (20000.0)));
     params.add (slope ("lpfslope", "Low-pass slope", 0));
     params.add (slope ("cutslope", "Low cut slope", 1));
     params.add (continuous ("bass", "Bass decay", 1, logRange (0.5, 2.0), 1.0, factorText(), factorFromText()));
     params.add (continuous ("width", "Width", 1, linearRange (0.0f, 100.0f), 100.0, generalText (" %")));
     params.add (toggle ("monoon", "Bass mono", false));
-    params.add (continuous ("monobass", "Bass mono below", 1, logRange (40.0, 300.0), 120.0, generalText (" Hz"),
-                            numberFromText()));
+    params.add (continuous ("monobass", "Bass mono below", 1, logRange (40.0, 300.0), 120.0, generalText (" Hz")));
     params.add (toggle ("deesson", "De-ess", false));
     params.add (continuous ("deesslo", "De-ess low", 1, logRange (2000.0, 12000.0), 5000.0, kilohertzText(),
-                            frequencyFromText (16000.0f)));
+                            frequencyFromText (16000.0)));
     params.add (continuous ("deesshi", "De-ess high", 1, logRange (3000.0, 16000.0), 9000.0, kilohertzText(),
-                            frequencyFromText (16000.0f)));
+                            frequencyFromText (16000.0)));
     params.add (continuous ("deessthr", "De-ess threshold", 1, linearRange (-60.0f, 0.0f), -45.0, decibelText()));
 
     return params;

@@ -100,6 +100,42 @@ float parsed (ParameterHost& host, const char* id, const char* text)
     auto& p = host.param (id);
     return p.convertFrom0to1 (p.getValueForText (text));
 }
+
+// How a hostile typed text reads: as the range's end or start when its number overflows that way, as 0 when there
+// is no number (or "nan", or one too small for a float), or as the same number typed plainly.
+enum class Reads
+{
+    end,
+    start,
+    zero,
+    plainly,
+};
+
+struct HostileText
+{
+    const char* text;
+    Reads reads;
+    const char* plain = nullptr; // for Reads::plainly
+};
+
+constexpr HostileText kHostileTexts[] = {
+    { "1e39", Reads::end },
+    { "-1e39", Reads::start },
+    { "1e308", Reads::end },
+    { "3.5e38", Reads::end },
+    { "inf", Reads::end },
+    { "-inf", Reads::start },
+    { "infinity", Reads::end },
+    { "nan", Reads::zero },
+    { "NaN", Reads::zero },
+    { "1e36k", Reads::end },
+    { "x1e39", Reads::zero },
+    { "1e-320", Reads::zero },
+    { "", Reads::zero },
+    { "0x1p200", Reads::zero },
+    { "12abc", Reads::plainly, "12" },
+    { "  7  ", Reads::plainly, "7" },
+};
 } // namespace
 
 TEST (Params, LayoutListsTheParametersInHostOrder)
@@ -156,6 +192,74 @@ TEST (Params, ParseTypedTextsThenSnapAndClamp)
         SCOPED_TRACE (std::string (c.id) + " '" + c.text + "'");
         EXPECT_FLOAT_EQ (parsed (host, c.id, c.text), c.value);
     }
+}
+
+// Run by ctest with a short timeout: these texts and values used to send the log ranges' snapping into an endless
+// loop.
+TEST (Params, HostileTextsReadAsFiniteValuesInRange)
+{
+    ParameterHost host;
+    for (auto* parameter : host.getParameters())
+    {
+        auto& p = *dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto& range = p.getNormalisableRange();
+        const bool isContinuous = dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr;
+        for (const auto& c : kHostileTexts)
+        {
+            SCOPED_TRACE ((p.paramID + " '" + c.text + "'").toStdString());
+            const float normalised = p.getValueForText (c.text);
+            ASSERT_TRUE (normalised >= 0.0f && normalised <= 1.0f) << normalised; // false for a NaN too
+            if (! isContinuous)
+                continue; // a choice or a switch reads a name, anything else as its first entry or off
+
+            const float value = p.convertFrom0to1 (normalised);
+            auto reads = c.reads;
+            if (p.paramID == "bass" && c.text[0] == 'x')
+                reads = Reads::end; // the factor's texts may begin with an "x"
+            switch (reads)
+            {
+                case Reads::end:
+                    EXPECT_EQ (value, range.end);
+                    break;
+                case Reads::start:
+                    EXPECT_EQ (value, range.start);
+                    break;
+                case Reads::zero:
+                    EXPECT_EQ (value, p.convertFrom0to1 (p.convertTo0to1 (0.0f)));
+                    break;
+                case Reads::plainly:
+                    EXPECT_EQ (value, parsed (host, p.paramID.toRawUTF8(), c.plain));
+                    break;
+            }
+        }
+    }
+}
+
+TEST (Params, HostileValuesSnapIntoTheLogRanges)
+{
+    ParameterHost host;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float largest = std::numeric_limits<float>::max();
+    const struct
+    {
+        float value;
+        bool isEnd;
+    } cases[] = { { inf, true }, { -inf, false }, { 3.4e38f, true }, { largest, true }, { -largest, false } };
+
+    int logRanges = 0;
+    for (auto* parameter : host.getParameters())
+    {
+        const auto& range = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getNormalisableRange();
+        if (range.interval != 0.0f)
+            continue; // only the log ranges snap without an interval
+        ++logRanges;
+        SCOPED_TRACE (parameter->getName (64).toStdString());
+        for (const auto& c : cases)
+            EXPECT_EQ (range.snapToLegalValue (c.value), c.isEnd ? range.end : range.start) << c.value;
+        const float nan = range.snapToLegalValue (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_TRUE (nan >= range.start && nan <= range.end) << nan;
+    }
+    EXPECT_EQ (logRanges, 14);
 }
 
 TEST (Params, LogParametersHoldFiveSignificantDigits)
