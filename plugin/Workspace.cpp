@@ -1,6 +1,7 @@
 #include "plugin/Workspace.h"
 
 #include "plugin/Paths.h"
+#include "plugin/StateScan.h"
 #include "plugin/WorkspaceFiles.h"
 #include "plugin/WorkspaceMigrations.h"
 #include "plugin/params/ParamTables.h"
@@ -61,46 +62,6 @@ bool isMix (const char* id)
     return std::strcmp (id, "mix") == 0;
 }
 
-// A blob in JUCE's container: magic number, text length, the XML text, a zero byte. JUCE's XML parser trusts the
-// text to be valid UTF-8 (it reads past the end of a broken sequence) and keeps what it read of a document cut
-// short inside a tag or a value. So the text, up to where that parser stops (the length, the end of the data or
-// a zero byte), must be valid UTF-8 and end with '>', as a whole document does.
-bool isWholeText (const void* data, int size)
-{
-    const auto* bytes = static_cast<const char*> (data);
-    if (size <= 8 || juce::ByteOrder::littleEndianInt (bytes) != 0x21324356u)
-        return false;
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    if (length <= 0)
-        return false;
-
-    const auto* text = bytes + 8;
-    auto end = ::strnlen (text, static_cast<size_t> (juce::jmin (size - 8, length)));
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (end)))
-        return false;
-    while (end > 0 && juce::CharacterFunctions::isWhitespace (text[end - 1]))
-        --end;
-    return end > 0 && text[end - 1] == '>';
-}
-
-// XML that names an attribute twice is not well-formed; JUCE's parser keeps both, and a value tree made from it
-// holds two properties of one name, of which reads and writes see different ones.
-bool repeatsAnAttribute (const juce::XmlElement& root)
-{
-    std::vector<const juce::XmlElement*> pending{ &root };
-    while (! pending.empty())
-    {
-        const auto* element = pending.back();
-        pending.pop_back();
-        std::set<juce::String> names;
-        for (int i = 0; i < element->getNumAttributes(); ++i)
-            if (! names.insert (element->getAttributeName (i)).second)
-                return true;
-        for (const auto* child : element->getChildIterator())
-            pending.push_back (child);
-    }
-    return false;
-}
 } // namespace
 
 Workspace::Workspace (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& parameterState)
@@ -192,10 +153,10 @@ void Workspace::save (juce::MemoryBlock& destination)
 
 void Workspace::restore (const void* data, int size)
 {
-    if (! isWholeText (data, size))
+    if (! statescan::isWholeState (data, size))
         return;
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
-    if (xml == nullptr || repeatsAnAttribute (*xml))
+    if (xml == nullptr)
         return;
     const auto tree = juce::ValueTree::fromXml (*xml);
 
@@ -326,30 +287,29 @@ void Workspace::checkValues (juce::ValueTree& parameterTree) const
     // one. So each parameter keeps exactly one "PARAM" child here (the last), with its default where the value
     // is missing or not a finite number, else with the value limited to its range as the parameter takes it.
     std::set<const juce::RangedAudioParameter*> seen;
-    for (int i = parameterTree.getNumChildren(); --i >= 0;)
-    {
-        auto child = parameterTree.getChild (i);
-        if (child.hasType (kPresetRef))
-            for (int k = child.getNumProperties(); --k >= 0;)
-                if (const auto name = child.getPropertyName (k); ! migrations::numberOf (child[name]))
-                    child.removeProperty (name, nullptr);
-
-        const auto* p = state.getParameter (child[kId].toString());
-        if (p == nullptr)
-            continue;
-        if (! child.hasType (kParam) || ! seen.insert (p).second)
+    migrations::removeChildrenIf (
+        parameterTree,
+        [this, &seen] (juce::ValueTree& child)
         {
-            parameterTree.removeChild (i, nullptr);
-            continue;
-        }
-        const auto& range = p->getNormalisableRange();
-        const auto value = migrations::numberOf (child[kValue]);
-        child.setProperty (kValue,
-                           value ? p->convertFrom0to1 (p->convertTo0to1 (
-                               static_cast<float> (juce::jlimit<double> (range.start, range.end, *value))))
-                                 : plainDefaultOf (*p),
-                           nullptr);
-    }
+            if (child.hasType (kPresetRef))
+                for (int k = child.getNumProperties(); --k >= 0;)
+                    if (const auto name = child.getPropertyName (k); ! migrations::numberOf (child[name]))
+                        child.removeProperty (name, nullptr);
+
+            const auto* p = state.getParameter (child[kId].toString());
+            if (p == nullptr)
+                return false;
+            if (! child.hasType (kParam) || ! seen.insert (p).second)
+                return true;
+            const auto& range = p->getNormalisableRange();
+            const auto value = migrations::numberOf (child[kValue]);
+            child.setProperty (kValue,
+                               value ? p->convertFrom0to1 (p->convertTo0to1 (
+                                   static_cast<float> (juce::jlimit<double> (range.start, range.end, *value))))
+                                     : plainDefaultOf (*p),
+                               nullptr);
+            return false;
+        });
 
     for (const auto* parameter : processor.getParameters())
     {

@@ -1,10 +1,12 @@
 #include "plugin/WorkspaceMigrations.h"
 
+#include "plugin/StateScan.h"
 #include "plugin/params/ParamTables.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace reverb::migrations
 {
@@ -56,7 +58,32 @@ std::optional<double> numberOf (const juce::var& value)
     return n;
 }
 
-void givePerModeItsMode (juce::ValueTree& tree, int mode)
+void removeChildrenIf (juce::ValueTree& tree, const std::function<bool (juce::ValueTree& child)>& drop)
+{
+    const int count = tree.getNumChildren();
+    std::vector<bool> dropped (static_cast<size_t> (count));
+    bool dropsAny = false;
+    for (int i = count; --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        dropped[static_cast<size_t> (i)] = drop (child);
+        dropsAny = dropsAny || dropped[static_cast<size_t> (i)];
+    }
+    if (! dropsAny)
+        return;
+
+    std::vector<juce::ValueTree> kept;
+    for (int i = 0; i < count; ++i)
+        if (! dropped[static_cast<size_t> (i)])
+            kept.push_back (tree.getChild (i));
+    tree.removeAllChildren (nullptr);
+    for (const auto& child : kept)
+        tree.appendChild (child, nullptr);
+}
+
+namespace
+{
+void givePerModeItsMode (juce::ValueTree& tree, int mode, int depth)
 {
     const auto modeParam = childWithId (tree, "mode");
     if (modeParam.isValid() && modeParam.hasProperty (kValue))
@@ -90,22 +117,35 @@ void givePerModeItsMode (juce::ValueTree& tree, int mode)
         }
     }
 
-    for (auto child : tree)
-        if (! child.hasType (kParam))
-            givePerModeItsMode (child, mode);
+    if (depth < statescan::kMaxDepth)
+        for (auto child : tree)
+            if (! child.hasType (kParam))
+                givePerModeItsMode (child, mode, depth + 1);
+}
+
+void dropRetired (juce::ValueTree& tree, int depth)
+{
+    removeChildrenIf (tree,
+                      [depth] (juce::ValueTree& child)
+                      {
+                          if (child.hasType (kPresetRef))
+                              child.removeProperty (kLevel, nullptr);
+                          else if (child.hasType (kParam) && child[kId].toString() == "level")
+                              return true;
+                          else if (depth < statescan::kMaxDepth)
+                              dropRetired (child, depth + 1);
+                          return false;
+                      });
+}
+} // namespace
+
+void givePerModeItsMode (juce::ValueTree& tree, int mode)
+{
+    givePerModeItsMode (tree, mode, 1);
 }
 
 void dropRetired (juce::ValueTree& tree)
 {
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        auto child = tree.getChild (i);
-        if (child.hasType (kPresetRef))
-            child.removeProperty (kLevel, nullptr);
-        else if (child.hasType (kParam) && child[kId].toString() == "level")
-            tree.removeChild (i, nullptr);
-        else
-            dropRetired (child);
-    }
+    dropRetired (tree, 1);
 }
 } // namespace reverb::migrations

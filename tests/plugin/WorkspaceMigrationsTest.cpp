@@ -1,5 +1,7 @@
 #include "plugin/WorkspaceMigrations.h"
 
+#include "plugin/StateScan.h"
+
 #include <gtest/gtest.h>
 
 namespace reverb
@@ -64,6 +66,35 @@ TEST (WorkspaceMigrations, RetiredLevelGoesAtAnyDepth)
             R"(<S level="1"><PARAM id="level" value="3"/><Live><R><PARAM id="level" value="3"/><PARAM id="mix" value="3"/>)"
             R"(<PresetRef level="2" mix="3"/></R></Live></S>)"),
         R"(<S level="1"><Live><R><PARAM id="mix" value="3"/><PresetRef mix="3"/></R></Live></S>)");
+}
+
+TEST (WorkspaceMigrations, GoNoDeeperThanARestoredStateMayNest)
+{
+    // A chain of trees each holding a legacy decay and a retired level, twice as deep as a restore takes.
+    const juce::ValueTree root ("Pad");
+    auto tree = root;
+    for (int depth = 1; depth <= 2 * statescan::kMaxDepth; ++depth)
+    {
+        tree.appendChild (juce::ValueTree ("PARAM", { { "id", "decay" }, { "value", 3.0 } }), nullptr);
+        tree.appendChild (juce::ValueTree ("PARAM", { { "id", "level" }, { "value", 1.0 } }), nullptr);
+        tree.appendChild (juce::ValueTree ("Pad"), nullptr);
+        tree = tree.getChildWithName ("Pad");
+    }
+
+    auto migrated = root;
+    migrations::givePerModeItsMode (migrated, 0);
+    migrations::dropRetired (migrated);
+
+    int depth = 1;
+    for (auto t = root; t.getNumChildren() > 0; t = t.getChildWithName ("Pad"), ++depth)
+    {
+        SCOPED_TRACE (depth);
+        const bool isReached = depth <= statescan::kMaxDepth;
+        EXPECT_EQ (t.getChildWithProperty ("id", "decayplate").isValid(), isReached);
+        EXPECT_EQ (t.getChildWithProperty ("id", "decay").isValid(), ! isReached);
+        EXPECT_EQ (t.getChildWithProperty ("id", "level").isValid(), ! isReached);
+    }
+    EXPECT_EQ (depth, 2 * statescan::kMaxDepth + 1);
 }
 
 TEST (WorkspaceMigrations, NumbersAreReadWholeAndFinite)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +30,45 @@ juce::MemoryBlock blobOf (const juce::String& xml)
 std::string textOf (const juce::MemoryBlock& blob)
 {
     return blob.getSize() > 9 ? std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9) : "";
+}
+
+// JUCE's container around a text, made byte by byte: the text need not be XML that JUCE can parse.
+juce::MemoryBlock containerOf (const std::string& text)
+{
+    juce::MemoryBlock blob;
+    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (text.size()));
+    blob.append ("\x56\x43\x32\x21", 4);
+    blob.append (&length, 4);
+    blob.append (text.data(), text.size() + 1);
+    return blob;
+}
+
+// `levels` elements, each inside the one before.
+std::string nested (int levels)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<Pad>";
+    for (int i = 0; i < levels; ++i)
+        text += "</Pad>";
+    return text;
+}
+
+// Runs the job on a thread of its own with the 512 KiB stack some hosts give the threads that restore states.
+void onSmallStack (std::function<void()> job)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, 512 * 1024);
+    pthread_t thread;
+    const auto run = [] (void* argument) -> void*
+    {
+        (*static_cast<std::function<void()>*> (argument))();
+        return nullptr;
+    };
+    ASSERT_EQ (pthread_create (&thread, &attributes, run, &job), 0);
+    pthread_join (thread, nullptr);
+    pthread_attr_destroy (&attributes);
 }
 
 size_t stepsIn (const Workspace& workspace)
@@ -204,13 +246,7 @@ TEST (Workspace, GarbageTruncatedAndForeignBlobsChangeNothing)
     auto zeroLength = before;
     std::memset (static_cast<char*> (zeroLength.getData()) + 4, 0, 4);
     blobs.push_back ({ "zero length", zeroLength });
-    const std::string brokenUtf8 = "<ReverbState bypass=\"0\" note=\"\xff\xff\"/>";
-    juce::MemoryBlock broken;
-    const auto brokenLength = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (brokenUtf8.size()));
-    broken.append ("\x56\x43\x32\x21", 4);
-    broken.append (&brokenLength, 4);
-    broken.append (brokenUtf8.data(), brokenUtf8.size() + 1);
-    blobs.push_back ({ "text that is not UTF-8", broken });
+    blobs.push_back ({ "text that is not UTF-8", containerOf ("<ReverbState bypass=\"0\" note=\"\xff\xff\"/>") });
     blobs.push_back (
         { "an attribute named twice", blobOf ("<Reverb><PARAM id=\"mix\" value=\"1\" value=\"2\"/></Reverb>") });
     blobs.push_back (
@@ -225,6 +261,51 @@ TEST (Workspace, GarbageTruncatedAndForeignBlobsChangeNothing)
         EXPECT_EQ (stepsIn (rig.workspace), steps);
         EXPECT_TRUE (rig.processor->bypass->get());
     }
+}
+
+TEST (Workspace, BlobsNestedTooDeepAreRefusedWholeBeforeTheParserOnASmallStack)
+{
+    StateRig source;
+    source.set ("mix", 55.0f);
+    const auto text = textOf (source.save());
+    const auto rootEnd = text.rfind ("</ReverbState>");
+
+    // A chain of nested elements as the last child of the root form and of the old bare form.
+    struct Form
+    {
+        const char* name;
+        std::string head, tail;
+    };
+    const Form forms[] = { { "root form", text.substr (0, rootEnd), text.substr (rootEnd) },
+                           { "bare form", "<Reverb><PARAM id=\"mix\" value=\"55\"/>", "</Reverb>" } };
+    for (const auto& form : forms)
+    {
+        for (const int depth : { 32, 33, 200000 })
+        {
+            SCOPED_TRACE (std::string (form.name) + ", " + std::to_string (depth) + " deep");
+            StateRig rig;
+            fillRegisters (rig);
+            const auto before = rig.save();
+            const auto steps = stepsIn (rig.workspace);
+            const auto blob = containerOf (form.head + nested (depth - 1) + form.tail);
+            onSmallStack ([&] { rig.restore (blob); });
+            pumpMessages();
+            if (depth <= 32)
+            {
+                EXPECT_FLOAT_EQ (rig.get ("mix"), 55.0f);
+                continue;
+            }
+            EXPECT_EQ (textOf (rig.save()), textOf (before));
+            EXPECT_EQ (stepsIn (rig.workspace), steps);
+        }
+    }
+
+    StateRig rig;
+    const auto before = rig.save();
+    const auto huge = containerOf (nested (16 * 1024 * 1024 / 11)); // 16 MiB
+    onSmallStack ([&] { rig.restore (huge); });
+    pumpMessages();
+    EXPECT_EQ (textOf (rig.save()), textOf (before));
 }
 
 TEST (Workspace, RestoredValuesAreFiniteAndInRange)
