@@ -485,15 +485,17 @@ bool Workspace::loadUser (const juce::String& name)
     preset::resolveLegacy (values, params::modeIndexOf (state.getRawParameterValue ("mode")->load()));
     auto tree = state.copyState();
     applyLoad (values, tree);
-    history.applyEdit (history.active, named (tree, name, "user", name, &values), CompareHistory::Reason::Edit,
-                       "Load " + name);
+    const auto known = presetfiles::fitted (name); // as the list shows it, when the caller's name was too long
+    history.applyEdit (history.active, named (tree, known, "user", known, &values), CompareHistory::Reason::Edit,
+                       "Load " + known);
     ++generation;
     return true;
 }
 
 bool Workspace::saveUser (const juce::String& name)
 {
-    const auto n = name.trim();
+    const auto typed = name.trim();
+    const auto n = presetfiles::fitted (typed).trimEnd(); // the preset's name from now on: its file's name fits
     if (n.isEmpty())
         return false;
 
@@ -507,15 +509,15 @@ bool Workspace::saveUser (const juce::String& name)
     const auto file = presetfiles::fileFor (userFolder(), n);
     if (text.empty() || file == juce::File())
         return false;
-    if (file.exists() && presetfiles::ownerOf (file) != n)
+    if (file.exists() && presetfiles::ownerOf (file) != typed) // a name that had to be cut never replaces a file
     {
         lastError = "another preset already uses the file \"" + file.getFileName() + "\"";
         return false;
     }
 
     // Written beside the file, then renamed over it in one step: a failed write never costs the preset it replaces.
-    const juce::File written (file.getFullPathName() + ".saving"); // not getSiblingFile: it reads a leading "~"
-    if (! written.replaceWithData (text.data(), text.size())
+    const juce::File written (file.getFullPathName() + presetfiles::kSavingSuffix); // not getSiblingFile: it reads "~"
+    if (! presetfiles::writeWhole (written, text)
         || std::rename (written.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
     {
         written.deleteFile();
@@ -567,7 +569,8 @@ juce::File Workspace::userFolder() const
 juce::StringArray Workspace::userNames() const
 {
     juce::StringArray names;
-    for (const auto& file : userFolder().findChildFiles (juce::File::findFiles, false, "*.reverb"))
+    for (const auto& file :
+         userFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetfiles::kExtension))
         names.add (file.getFileNameWithoutExtension());
     names.sortNatural();
     return names;

@@ -62,13 +62,14 @@ public:
     /** Factory preset `index` as one undoable step; nothing for an index out of range. */
     void loadFactory (int index);
 
-    /** The user preset of that name as one undoable step; on failure false with `lastError` set, and nothing
-        else changes. */
+    /** The user preset of that name (cut as a save cuts it) as one undoable step; on failure false with
+        `lastError` set, and nothing else changes. */
     bool loadUser (const juce::String& name);
 
-    /** Writes the live parameters as the user preset of the trimmed name and marks it as loaded. False, with
-        nothing written, for a blank name or a failed write; also, with `lastError` set, when the file is another
-        preset's (a different name that legalises to the same file). */
+    /** Writes the live parameters as the user preset of the trimmed name and marks it as loaded; a name too long
+        for a file name is cut, and the cut name is the preset's from then on. False, with nothing written, for a
+        blank name or a failed write; also, with `lastError` set, when the file is another preset's (a different
+        name that legalises or is cut to the same file). */
     bool saveUser (const juce::String& name);
 
     /** Deletes the user preset file of that name (the file named so, or the file this preset saved); false when

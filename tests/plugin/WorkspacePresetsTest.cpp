@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace reverb
@@ -228,6 +229,54 @@ TEST (WorkspacePresets, NamesThatShareAFileDoNotOverwriteEachOther)
     // A file renamed by hand belongs to its new name.
     ASSERT_TRUE (file.moveFileTo (folder.getChildFile ("Renamed.reverb")));
     EXPECT_TRUE (ws.saveUser ("Renamed"));
+}
+
+TEST (WorkspacePresets, NamesTooLongForAFileAreCutAndKnownByTheCutName)
+{
+    const auto folder = test::freshPresetsFolder();
+    StateRig rig;
+    auto& ws = rig.workspace;
+
+    const auto repeated = [] (const char* letter, int count)
+    { return juce::String::repeatedString (juce::CharPointer_UTF8 (letter), count); };
+    struct Case
+    {
+        juce::String typed;
+        juce::String known; // the name as the list shows it and a load brings back
+    };
+    const Case cases[] = {
+        { repeated ("\xc3\xa9", 200), repeated ("\xc3\xa9", 120) }, // two bytes each: 255 - ".reverb.saving" holds 120
+        { repeated ("\xc3\xbc", 128), repeated ("\xc3\xbc", 120) },
+        { repeated ("a", 250), repeated ("a", 128) }, // at most 128 characters in a file name
+    };
+    float mix = 10.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.known.substring (0, 1) + " x " + juce::String (c.known.length()));
+        rig.set ("mix", ++mix);
+        ASSERT_TRUE (ws.saveUser (c.typed));
+        EXPECT_EQ (ws.currentPreset(), c.known);
+        EXPECT_TRUE (ws.userNames().contains (c.known));
+        const auto file = presetfiles::fileFor (folder, c.known);
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_LE (file.getFileName().getNumBytesAsUTF8() + std::strlen (presetfiles::kSavingSuffix), 255u);
+
+        rig.set ("mix", 90.0f);
+        ASSERT_TRUE (ws.loadUser (c.known));
+        EXPECT_FLOAT_EQ (rig.get ("mix"), mix);
+        EXPECT_EQ (ws.currentPreset(), c.known);
+        EXPECT_FALSE (ws.presetModified());
+        EXPECT_TRUE (ws.saveUser (c.known)); // saved again under the name it is known by
+    }
+    EXPECT_EQ (ws.userNames().size(), 3);
+
+    // Another name cut to the same file is refused as any other name of that file is.
+    const auto file = presetfiles::fileFor (folder, cases[0].known);
+    const auto saved = file.loadFileAsString();
+    rig.set ("mix", 70.0f);
+    EXPECT_FALSE (ws.saveUser (cases[0].typed + "z"));
+    EXPECT_EQ (ws.lastError, "another preset already uses the file \"" + file.getFileName() + "\"");
+    EXPECT_EQ (file.loadFileAsString(), saved);
 }
 
 TEST (WorkspacePresets, DefaultStateIsModifiedAsSoonAsAnyParameterDiffers)
