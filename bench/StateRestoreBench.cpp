@@ -1,5 +1,6 @@
 #include "plugin/Params.h"
 #include "plugin/Workspace.h"
+#include "tests/support/StateBlob.h"
 #include "tests/support/StubProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -43,14 +44,7 @@ juce::MemoryBlock blobOf (const std::string& head, const std::function<std::stri
     std::string text = head;
     for (int serial = 0; text.size() + tail.size() < size; ++serial)
         text += unit (serial);
-    text += tail;
-
-    juce::MemoryBlock blob;
-    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (text.size()));
-    blob.append ("\x56\x43\x32\x21", 4);
-    blob.append (&length, 4);
-    blob.append (text.data(), text.size() + 1);
-    return blob;
+    return testing_support::xmlContainerOf (text + tail);
 }
 
 // A saved state with units added after its registers.
@@ -59,16 +53,6 @@ juce::MemoryBlock savedStateWith (const std::function<std::string (int serial)>&
     const auto text = savedText();
     const auto end = text.rfind ("</ReverbState>");
     return blobOf (text.substr (0, end), unit, text.substr (end), state);
-}
-
-std::string chain (int levels)
-{
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<Pad>";
-    for (int i = 0; i < levels; ++i)
-        text += "</Pad>";
-    return text;
 }
 
 void restore (benchmark::State& state, const juce::MemoryBlock& blob)
@@ -97,7 +81,7 @@ void flatParameters (benchmark::State& state)
 // Many chains of elements, each as deep as a state may nest, beside the registers: accepted.
 void deepestAccepted (benchmark::State& state)
 {
-    const auto deepest = chain (31);
+    const auto deepest = testing_support::nestedElements (31);
     restore (state, savedStateWith ([&deepest] (int) { return deepest; }, state));
 }
 

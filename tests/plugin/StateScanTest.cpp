@@ -1,5 +1,7 @@
 #include "plugin/StateScan.h"
 
+#include "tests/support/StateBlob.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,16 +10,6 @@ namespace reverb::statescan
 {
 namespace
 {
-std::string nested (int levels)
-{
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<a>";
-    for (int i = 0; i < levels; ++i)
-        text += "</a>";
-    return text;
-}
-
 // One element naming `count` different attributes: with its own name, `count` + 1 names.
 std::string namingAttributes (int count)
 {
@@ -42,12 +34,12 @@ TEST (StateScan, TakesWhatJucesParserReadsAsWrittenAndNothingElse)
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- saved -->\n<a b = \"1\" c='&amp;&LT;&#233;&#xE9;'>text "
           "&quot;<![CDATA[<b><b>&x;]]><?note <b>?><!-- <b> --><b/></a>\n",
           true },
-        { "nested as deep as allowed", nested (kMaxDepth), true },
+        { "nested as deep as allowed", testing_support::nestedElements (kMaxDepth), true },
         { "names as many as allowed", namingAttributes (kMaxNames - 1), true },
 
         { "empty", "", false },
         { "text alone", "text", false },
-        { "nested one too deep", nested (kMaxDepth + 1), false },
+        { "nested one too deep", testing_support::nestedElements (kMaxDepth + 1), false },
         { "one name too many", namingAttributes (kMaxNames), false },
         { "an attribute named twice", "<a b=\"1\" c=\"2\" b=\"3\"/>", false },
         { "a document type", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", false },

@@ -1,5 +1,6 @@
 #include "plugin/Workspace.h"
 
+#include "tests/support/StateBlob.h"
 #include "tests/support/WorkspaceRig.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ namespace reverb
 namespace
 {
 using test::StateRig;
+using testing_support::nestedElements;
 using testing_support::pumpMessages;
+using testing_support::xmlContainerOf;
 
 juce::MemoryBlock blobOf (const juce::String& xml)
 {
@@ -30,28 +33,6 @@ juce::MemoryBlock blobOf (const juce::String& xml)
 std::string textOf (const juce::MemoryBlock& blob)
 {
     return blob.getSize() > 9 ? std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9) : "";
-}
-
-// JUCE's container around a text, made byte by byte: the text need not be XML that JUCE can parse.
-juce::MemoryBlock containerOf (const std::string& text)
-{
-    juce::MemoryBlock blob;
-    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (text.size()));
-    blob.append ("\x56\x43\x32\x21", 4);
-    blob.append (&length, 4);
-    blob.append (text.data(), text.size() + 1);
-    return blob;
-}
-
-// `levels` elements, each inside the one before.
-std::string nested (int levels)
-{
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<Pad>";
-    for (int i = 0; i < levels; ++i)
-        text += "</Pad>";
-    return text;
 }
 
 // Runs the job on a thread of its own with the 512 KiB stack some hosts give the threads that restore states.
@@ -246,7 +227,7 @@ TEST (Workspace, GarbageTruncatedAndForeignBlobsChangeNothing)
     auto zeroLength = before;
     std::memset (static_cast<char*> (zeroLength.getData()) + 4, 0, 4);
     blobs.push_back ({ "zero length", zeroLength });
-    blobs.push_back ({ "text that is not UTF-8", containerOf ("<ReverbState bypass=\"0\" note=\"\xff\xff\"/>") });
+    blobs.push_back ({ "text that is not UTF-8", xmlContainerOf ("<ReverbState bypass=\"0\" note=\"\xff\xff\"/>") });
     blobs.push_back (
         { "an attribute named twice", blobOf ("<Reverb><PARAM id=\"mix\" value=\"1\" value=\"2\"/></Reverb>") });
     blobs.push_back (
@@ -287,7 +268,7 @@ TEST (Workspace, BlobsNestedTooDeepAreRefusedWholeBeforeTheParserOnASmallStack)
             fillRegisters (rig);
             const auto before = rig.save();
             const auto steps = stepsIn (rig.workspace);
-            const auto blob = containerOf (form.head + nested (depth - 1) + form.tail);
+            const auto blob = xmlContainerOf (form.head + nestedElements (depth - 1) + form.tail);
             onSmallStack ([&] { rig.restore (blob); });
             pumpMessages();
             if (depth <= 32)
@@ -302,7 +283,7 @@ TEST (Workspace, BlobsNestedTooDeepAreRefusedWholeBeforeTheParserOnASmallStack)
 
     StateRig rig;
     const auto before = rig.save();
-    const auto huge = containerOf (nested (16 * 1024 * 1024 / 11)); // 16 MiB
+    const auto huge = xmlContainerOf (nestedElements (16 * 1024 * 1024 / 11)); // 16 MiB
     onSmallStack ([&] { rig.restore (huge); });
     pumpMessages();
     EXPECT_EQ (textOf (rig.save()), textOf (before));
