@@ -4,6 +4,7 @@
 #include "appkit/Update.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vendrel::appkit
@@ -45,7 +46,7 @@ bool isRedirect (int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool shouldExit()
+bool toldToExit()
 {
     return juce::Thread::currentThreadShouldExit();
 }
@@ -114,13 +115,101 @@ juce::String UpdateChecker::WebRequest::redirectTarget()
     return stream.getResponseHeaders()["Location"].trim();
 }
 
-UpdateChecker::UpdateChecker (Config configToUse) : config (clamped (std::move (configToUse))) {}
+UpdateChecker::UpdateChecker (Config configToUse)
+    : juce::Thread (configToUse.productToken + " UpdateChecker"), config (clamped (std::move (configToUse)))
+{
+    if (auto* file = config.settingsFile ? config.settingsFile() : nullptr)
+        file->reload();
+    const auto stored = lastSeen();
+    if (stored.isNotEmpty() && ! update::remoteIsNewer (bytesOf (config.currentVersion), bytesOf (stored)))
+        save ([this] (juce::PropertiesFile& file) { file.removeValue (config.lastSeenKey); });
+}
 
 UpdateChecker::~UpdateChecker()
 {
-    const juce::ScopedLock hold (lock);
-    if (inFlight != nullptr)
-        inFlight->cancel();
+    signalThreadShouldExit();
+    {
+        const juce::ScopedLock hold (lock);
+        if (inFlight != nullptr)
+            inFlight->cancel();
+    }
+    stopThread (config.timeoutMs + 3000);
+    cancelPendingUpdate();
+}
+
+void UpdateChecker::checkNow (std::function<void (Result)> onResult)
+{
+    callback = std::move (onResult);
+    if (isThreadRunning() || isUpdatePending() || startThread())
+        return;
+    if (auto waiting = std::exchange (callback, nullptr))
+        waiting (Result{});
+}
+
+void UpdateChecker::run()
+{
+    auto outcome = fetch();
+    if (threadShouldExit())
+        return;
+    result = std::move (outcome);
+    triggerAsyncUpdate();
+}
+
+void UpdateChecker::handleAsyncUpdate()
+{
+    // The worker has only its return left; waiting for it here means the next checkNow finds it gone
+    // instead of taking it for a check under way whose outcome would never come.
+    waitForThreadToExit (-1);
+
+    if (result.ok)
+    {
+        if (result.newer && result.latest.isNotEmpty())
+            storeOutdated (result.latest);
+        else
+            save ([this] (juce::PropertiesFile& file) { file.removeValue (config.lastSeenKey); });
+    }
+    if (result.ok || (config.siteProduct.isNotEmpty() && result.reached))
+        save ([this] (juce::PropertiesFile& file)
+              { file.setValue (config.lastCheckKey, juce::String (juce::Time::currentTimeMillis())); });
+
+    if (auto waiting = std::exchange (callback, nullptr))
+        waiting (result);
+}
+
+void UpdateChecker::storeOutdated (const juce::String& version)
+{
+    save (
+        [this, &version] (juce::PropertiesFile& file)
+        {
+            file.setValue (config.lastSeenKey, version);
+            file.setValue (config.lastCheckKey, juce::String (juce::Time::currentTimeMillis()));
+        });
+}
+
+bool UpdateChecker::updateAvailable() const
+{
+    const auto stored = lastSeen();
+    return stored.isNotEmpty() && update::remoteIsNewer (bytesOf (config.currentVersion), bytesOf (stored));
+}
+
+void UpdateChecker::setAutoCheckEnabled (bool on)
+{
+    save ([this, on] (juce::PropertiesFile& file) { file.setValue (config.autoCheckKey, on); });
+}
+
+juce::String UpdateChecker::lastSeen() const
+{
+    auto* file = config.settingsFile ? config.settingsFile() : nullptr;
+    return file != nullptr ? file->getValue (config.lastSeenKey) : juce::String();
+}
+
+void UpdateChecker::save (const std::function<void (juce::PropertiesFile&)>& change) const
+{
+    if (auto* file = config.settingsFile ? config.settingsFile() : nullptr)
+    {
+        change (*file);
+        file->saveIfNeeded();
+    }
 }
 
 double UpdateChecker::nowMs() const
@@ -138,7 +227,7 @@ std::unique_ptr<UpdateChecker::Request> UpdateChecker::makeRequest (const juce::
 
 UpdateChecker::Result UpdateChecker::fetch()
 {
-    Result result;
+    Result outcome;
     const bool siteMode = config.siteProduct.isNotEmpty();
     const bool listMode = config.tagPrefix.isNotEmpty();
     const auto agent = "User-Agent: " + config.productToken.removeCharacters (" ") + "-UpdateChecker";
@@ -147,7 +236,7 @@ UpdateChecker::Result UpdateChecker::fetch()
     if (siteMode)
     {
         if (! isSiteProduct (config.siteProduct) || sourceHost().isEmpty())
-            return result;
+            return outcome;
         url = config.siteRoot + "/api/latest?product=" + config.siteProduct
               + "&v=" + textOf (update::siteVersion (bytesOf (config.currentVersion)));
         headers = agent + "\r\nAccept: application/json";
@@ -166,22 +255,22 @@ UpdateChecker::Result UpdateChecker::fetch()
     {
         auto request = makeRequest (url, headers);
         if (request == nullptr)
-            return result;
+            return outcome;
         {
             const juce::ScopedLock hold (lock);
-            if (shouldExit())
-                return result;
+            if (toldToExit())
+                return outcome;
             inFlight = request.get();
         }
 
-        result.reached = request->connect();
-        const int status = result.reached ? request->statusCode() : 0;
+        outcome.reached = request->connect();
+        const int status = outcome.reached ? request->statusCode() : 0;
         juce::String target;
         if (status == 200)
         {
             const double deadline = nowMs() + 2.0 * config.timeoutMs;
             char scratch[kChunk];
-            while (body.size() < kMaxBody && ! shouldExit() && nowMs() <= deadline)
+            while (body.size() < kMaxBody && ! toldToExit() && nowMs() <= deadline)
             {
                 const int count = request->read (scratch, (int) std::min<std::size_t> (kChunk, kMaxBody - body.size()));
                 if (count <= 0)
@@ -203,32 +292,32 @@ UpdateChecker::Result UpdateChecker::fetch()
         }
         request.reset();
 
-        if (! isRedirect (status) || shouldExit())
+        if (! isRedirect (status) || toldToExit())
             break;
         // Each hop stays https on the host asked, so the panel's word on where the request goes holds.
         if (hop == kMaxRedirects || ! update::isLinkOnHost (bytesOf (root), bytesOf (target)))
-            return result;
+            return outcome;
         url = target;
     }
 
     Result reachedOnly;
-    reachedOnly.reached = result.reached;
-    if (shouldExit() || body.empty())
+    reachedOnly.reached = outcome.reached;
+    if (toldToExit() || body.empty())
         return reachedOnly;
 
     if (siteMode)
     {
         if (! complete)
             return reachedOnly;
-        result = readSite (body);
+        outcome = readSite (body);
     }
     else
     {
-        result =
+        outcome =
             readGitHub (textOf (std::string_view (body.data(), std::min (body.size(), body.find ('\0')))), listMode);
     }
-    result.reached = true;
-    return result;
+    outcome.reached = true;
+    return outcome;
 }
 
 UpdateChecker::Result UpdateChecker::readSite (std::string_view body) const
@@ -237,15 +326,15 @@ UpdateChecker::Result UpdateChecker::readSite (std::string_view body) const
     if (! answer.ok)
         return {};
 
-    Result result;
-    result.ok = true;
-    result.latest = textOf (answer.latest);
-    result.url = update::isLinkOnHost (bytesOf (config.siteRoot), answer.url) ? textOf (answer.url)
-                 : config.sitePage.isNotEmpty()                               ? config.sitePage
-                                                                              : config.siteRoot;
-    result.notes = textOf (update::siteNotes (answer.notes));
-    result.newer = update::remoteIsNewer (bytesOf (config.currentVersion), answer.latest);
-    return result;
+    Result outcome;
+    outcome.ok = true;
+    outcome.latest = textOf (answer.latest);
+    outcome.url = update::isLinkOnHost (bytesOf (config.siteRoot), answer.url) ? textOf (answer.url)
+                  : config.sitePage.isNotEmpty()                               ? config.sitePage
+                                                                               : config.siteRoot;
+    outcome.notes = textOf (update::siteNotes (answer.notes));
+    outcome.newer = update::remoteIsNewer (bytesOf (config.currentVersion), answer.latest);
+    return outcome;
 }
 
 UpdateChecker::Result UpdateChecker::readGitHub (const juce::String& body, bool listMode) const
@@ -288,16 +377,16 @@ UpdateChecker::Result UpdateChecker::readGitHub (const juce::String& body, bool 
     if (! update::isStrictVersion (bytesOf (latest)))
         return {};
 
-    Result result;
-    result.ok = true;
-    result.latest = latest;
-    result.url = release["html_url"].toString();
-    if (result.url.isEmpty())
-        result.url = juce::String ("https://") + kGitHubWebHost + "/" + config.repo
-                     + (listMode ? "/releases" : "/releases/latest");
-    result.notes = release["name"].toString();
-    result.newer = update::remoteIsNewer (bytesOf (config.currentVersion), bytesOf (latest));
-    return result;
+    Result outcome;
+    outcome.ok = true;
+    outcome.latest = latest;
+    outcome.url = release["html_url"].toString();
+    if (outcome.url.isEmpty())
+        outcome.url = juce::String ("https://") + kGitHubWebHost + "/" + config.repo
+                      + (listMode ? "/releases" : "/releases/latest");
+    outcome.notes = release["name"].toString();
+    outcome.newer = update::remoteIsNewer (bytesOf (config.currentVersion), bytesOf (latest));
+    return outcome;
 }
 
 juce::String UpdateChecker::sourceHost() const

@@ -12,8 +12,10 @@
 namespace vendrel::appkit
 {
 /** Asks where the newest release of a product stands: of the maker site (site mode, when the config names a
-    site product) or of GitHub's releases of a repository (GitHub mode). */
-class UpdateChecker
+    site product) or of GitHub's releases of a repository (GitHub mode). Checks run one at a time on a thread
+    of its own and only when checkNow asks; each outcome is remembered in the settings file and handed to the
+    message thread. Public calls come on the message thread. */
+class UpdateChecker : private juce::Thread, private juce::AsyncUpdater
 {
 public:
     /** How far one check came, and what it learned. */
@@ -87,11 +89,20 @@ public:
         std::function<double()> clockMs;
     };
 
+    /** Starts no thread and asks nothing; forgets a remembered release the running build has caught up with. */
     explicit UpdateChecker (Config configToUse);
-    /** Cancels a request in flight on another thread. */
-    ~UpdateChecker();
+    /** Cancels a request in flight and drops an outcome not yet delivered: no callback runs afterwards. */
+    ~UpdateChecker() override;
 
     const Config config;
+
+    /** Starts a check, or joins the one under way; onResult replaces a callback still waiting, which is then
+        never called, and is called once on the message thread. */
+    void checkNow (std::function<void (Result)> onResult);
+    /** The settings remember a release newer than the running one. Reads the file only: cheap to poll. */
+    bool updateAvailable() const;
+    /** Stores the automatic-check preference; the checker itself never reads it. */
+    void setAutoCheckEnabled (bool on);
 
     /** One whole exchange: request, redirects on the asked host, bounded read, answer. Blocks; not on the
         message thread. When run on a juce::Thread, telling that thread to exit ends the exchange. */
@@ -106,9 +117,16 @@ public:
     static juce::String stripV (juce::String text);
 
 private:
+    void run() override;
+    void handleAsyncUpdate() override;
+    void storeOutdated (const juce::String& version);
+    juce::String lastSeen() const;
+    void save (const std::function<void (juce::PropertiesFile&)>& change) const;
     std::unique_ptr<Request> makeRequest (const juce::String& url, const juce::String& headers) const;
     double nowMs() const;
 
+    std::function<void (Result)> callback; // message thread
+    Result result;                         // written by the worker just before it hands over, then read here
     juce::CriticalSection lock;
     Request* inFlight = nullptr; // guarded by lock
 };

@@ -1,4 +1,6 @@
 #include "appkit/UpdateChecker.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -427,4 +429,266 @@ TEST (UpdateChecker, ConfigOfACardAndClampedTimeout)
         EXPECT_EQ (UpdateChecker (c).config.timeoutMs, kept);
     }
 }
+namespace
+{
+// A settings file under the test's private config folder, fresh for each test, read back from disk to see
+// what the checker saved.
+struct SettingsOnDisk
+{
+    explicit SettingsOnDisk (const juce::String& lastSeen = {})
+    {
+        where.deleteFile();
+        file = std::make_unique<juce::PropertiesFile> (where, options());
+        if (lastSeen.isNotEmpty())
+            file->setValue ("updateLastSeenLatest", lastSeen);
+        file->saveIfNeeded();
+    }
+
+    static juce::PropertiesFile::Options options()
+    {
+        juce::PropertiesFile::Options o;
+        o.storageFormat = juce::PropertiesFile::storeAsXML;
+        return o;
+    }
+
+    juce::String saved (const juce::String& key) const
+    {
+        return juce::PropertiesFile (where, options()).getValue (key);
+    }
+
+    UpdateChecker::Config wire (UpdateChecker::Config config)
+    {
+        config.settingsFile = [this] { return file.get(); };
+        return config;
+    }
+
+    juce::File where = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                           .getChildFile ("UpdateCheckerTest.settings");
+    std::unique_ptr<juce::PropertiesFile> file;
+};
+
+UpdateChecker::Config siteConfig()
+{
+    return updateConfigFor (kTestCard, "v0.1.4");
+}
+
+UpdateChecker::Config gitHubConfig()
+{
+    UpdateChecker::Config config;
+    config.repo = "maker/thing";
+    config.currentVersion = "v0.1.4";
+    return config;
+}
+
+// Waits for the checker's worker to have returned, without delivering what it handed to the message thread.
+bool workerFinished()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (testing_support::ThreadWatch::running() > 0)
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+    return true;
+}
+
+// A request that blocks in connect until it is cancelled.
+class BlockingRequest : public UpdateChecker::Request
+{
+public:
+    explicit BlockingRequest (juce::WaitableEvent& enteredConnect) : entered (enteredConnect) {}
+    bool connect() override
+    {
+        entered.signal();
+        released.wait (-1);
+        return false;
+    }
+    int statusCode() override { return 0; }
+    int read (void*, int) override { return 0; }
+    bool ended() override { return false; }
+    void cancel() override { released.signal(); }
+
+private:
+    juce::WaitableEvent& entered;
+    juce::WaitableEvent released;
+};
+} // namespace
+
+TEST (UpdateCheckerThread, TwoChecksInARowSendOneRequestAndCallOnlyTheSecondCallbackOnce)
+{
+    const testing_support::ThreadWatch watch;
+    Exchange exchange;
+    exchange.hops = { answer (kAnswer), answer (kAnswer) };
+    UpdateChecker checker (exchange.wire (siteConfig()));
+
+    int first = 0, second = 0;
+    UpdateChecker::Result got;
+    checker.checkNow ([&] (UpdateChecker::Result) { ++first; });
+    checker.checkNow (
+        [&] (UpdateChecker::Result r)
+        {
+            ++second;
+            got = r;
+        });
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return second > 0; }));
+    ASSERT_TRUE (workerFinished());
+    testing_support::pumpMessages();
+
+    EXPECT_EQ (exchange.urls.size(), 1u);
+    EXPECT_EQ (first, 0);
+    EXPECT_EQ (second, 1);
+    EXPECT_TRUE (got.ok && got.newer);
+    EXPECT_EQ (got.latest, "0.2.0");
+    EXPECT_EQ (watch.started(), 1);
+}
+
+TEST (UpdateCheckerThread, ACheckDuringAPendingDeliveryStartsNothingAndReceivesThatOutcome)
+{
+    const testing_support::ThreadWatch watch;
+    Exchange exchange;
+    exchange.hops = { answer (kAnswer), answer (kAnswer) };
+    UpdateChecker checker (exchange.wire (siteConfig()));
+
+    int first = 0;
+    std::vector<UpdateChecker::Result> later;
+    checker.checkNow ([&] (UpdateChecker::Result) { ++first; });
+    ASSERT_TRUE (workerFinished());
+    checker.checkNow ([&] (UpdateChecker::Result r) { later.push_back (r); });
+    testing_support::pumpMessages();
+
+    EXPECT_EQ (watch.started(), 1);
+    EXPECT_EQ (exchange.urls.size(), 1u);
+    EXPECT_EQ (first, 0);
+    ASSERT_EQ (later.size(), 1u);
+    EXPECT_EQ (later[0].latest, "0.2.0");
+
+    // Delivered and idle again: the next check is a new request.
+    checker.checkNow ([&] (UpdateChecker::Result r) { later.push_back (r); });
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return later.size() == 2; }));
+    EXPECT_EQ (exchange.urls.size(), 2u);
+}
+
+TEST (UpdateCheckerThread, EachOutcomeLeavesItsMarkInTheSettings)
+{
+    struct Case
+    {
+        const char* what;
+        UpdateChecker::Config config;
+        Hop hop;
+        const char* lastSeen; // after the check; the file starts with 0.1.5
+        bool epoch;
+        bool available;
+    };
+    const Case cases[] = {
+        { "newer release", siteConfig(), answer (kAnswer), "0.2.0", true, true },
+        { "the running version", siteConfig(), answer (R"({"schema":1,"latest":"0.1.4","outdated":false})"), "", true,
+          false },
+        { "site 404", siteConfig(), status (404), "0.1.5", true, true },
+        { "GitHub 404", gitHubConfig(), status (404), "0.1.5", false, true },
+        { "no connection", siteConfig(), unreachable(), "0.1.5", false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SettingsOnDisk settings ("0.1.5");
+        Exchange exchange;
+        exchange.hops = { c.hop };
+        UpdateChecker checker (settings.wire (exchange.wire (c.config)));
+        ASSERT_TRUE (checker.updateAvailable());
+
+        const auto before = juce::Time::currentTimeMillis();
+        bool called = false;
+        checker.checkNow ([&] (UpdateChecker::Result) { called = true; });
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return called; }));
+
+        EXPECT_EQ (settings.saved ("updateLastSeenLatest"), c.lastSeen);
+        const auto epoch = settings.saved ("updateLastCheckEpoch");
+        EXPECT_EQ (epoch.isNotEmpty(), c.epoch);
+        if (c.epoch)
+        {
+            EXPECT_GE (epoch.getLargeIntValue(), before);
+        }
+        EXPECT_EQ (checker.updateAvailable(), c.available);
+    }
+}
+
+TEST (UpdateCheckerThread, ConstructionForgetsReleasesTheRunningBuildHasCaughtUpWith)
+{
+    for (const auto& [stored, kept] : { std::pair{ "abc", "" }, { "0.1.4", "" }, { "0.1.5", "0.1.5" } })
+    {
+        SCOPED_TRACE (stored);
+        SettingsOnDisk settings (stored);
+        const UpdateChecker checker (settings.wire (siteConfig()));
+        EXPECT_EQ (settings.saved ("updateLastSeenLatest"), kept);
+        EXPECT_EQ (checker.updateAvailable(), juce::String (kept).isNotEmpty());
+    }
+}
+
+TEST (UpdateCheckerThread, StoresTheAutomaticCheckPreferenceAndWorksWithoutASettingsFile)
+{
+    SettingsOnDisk settings;
+    UpdateChecker checker (settings.wire (siteConfig()));
+    checker.setAutoCheckEnabled (false);
+    EXPECT_EQ (settings.saved ("updateAutoCheck"), "0");
+    checker.setAutoCheckEnabled (true);
+    EXPECT_EQ (settings.saved ("updateAutoCheck"), "1");
+
+    auto config = siteConfig();
+    config.settingsFile = [] { return nullptr; };
+    UpdateChecker without (config);
+    without.setAutoCheckEnabled (true);
+    EXPECT_FALSE (without.updateAvailable());
+}
+
+TEST (UpdateCheckerThread, AWorkerThatCannotStartAnswersAtOnceWithAnEmptyResult)
+{
+    Exchange exchange;
+    exchange.hops = { answer (kAnswer) };
+    UpdateChecker checker (exchange.wire (siteConfig()));
+
+    int calls = 0;
+    UpdateChecker::Result got;
+    got.reached = true;
+    {
+        const testing_support::ThreadWatch refuse (true);
+        checker.checkNow (
+            [&] (UpdateChecker::Result r)
+            {
+                ++calls;
+                got = r;
+            });
+    }
+    EXPECT_EQ (calls, 1);
+    EXPECT_FALSE (got.ok || got.newer || got.reached);
+    EXPECT_TRUE (exchange.urls.empty());
+}
+
+TEST (UpdateCheckerThread, DestructionDuringARequestCancelsItAndCallsNothing)
+{
+    const testing_support::ThreadWatch watch;
+    juce::WaitableEvent entered;
+    int calls = 0;
+    {
+        auto config = siteConfig();
+        config.transport = [&] (const juce::URL&, const juce::String&, int)
+        { return std::make_unique<BlockingRequest> (entered); };
+        UpdateChecker checker (config);
+        checker.checkNow ([&] (UpdateChecker::Result) { ++calls; });
+        ASSERT_TRUE (entered.wait (10000));
+    }
+    testing_support::pumpMessages();
+    EXPECT_EQ (calls, 0);
+    EXPECT_EQ (testing_support::ThreadWatch::running(), 0);
+}
+
+TEST (UpdateCheckerThread, ConstructionStartsNoThreadAndAsksNothing)
+{
+    const testing_support::ThreadWatch watch;
+    Exchange exchange;
+    {
+        const UpdateChecker checker (exchange.wire (siteConfig()));
+        testing_support::pumpMessages();
+    }
+    EXPECT_EQ (watch.started(), 0);
+    EXPECT_TRUE (exchange.urls.empty());
+}
+
 } // namespace vendrel::appkit
