@@ -1,9 +1,12 @@
 #include "plugin/ReverbProcessor.h"
 
 #include "editor/ReverbEditor.h"
+#include "plugin/Card.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace reverb
 {
@@ -17,6 +20,13 @@ double secondsSince (juce::int64 ticks)
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - ticks);
 }
 
+vendrel::appkit::UpdateChecker::Config releaseCheck (std::function<juce::PropertiesFile*()> settingsFile)
+{
+    auto config = vendrel::appkit::updateConfigFor (card::kCard, "v" REVERB_VERSION);
+    config.settingsFile = std::move (settingsFile);
+    return config;
+}
+
 bool isStereoOrMono (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
@@ -27,7 +37,8 @@ ReverbProcessor::ReverbProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Reverb", params::layout()), workspace (*this, parameters)
+      parameters (*this, nullptr, "Reverb", params::layout()), workspace (*this, parameters),
+      updates (releaseCheck ([this] { return settings->file.get(); }))
 {
     chain.duckEnabled = 0; // no ducking stage: its settings must not act
 

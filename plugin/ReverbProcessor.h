@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appkit/UpdateChecker.h"
 #include "dsp/space/reverb/Chain.h"
 #include "plugin/BypassFade.h"
 #include "plugin/LoadStats.h"
@@ -52,7 +53,7 @@ public:
     static juce::Array<juce::File> loopFolders();
 
     // Members in construction order; destruction runs backwards. The Workspace works on the parameter
-    // state, which must outlive it; the release checker belongs right after the settings, whose file it
+    // state, which must outlive it; the release checker comes right after the settings, whose file it
     // reloads when built and which must outlive it.
     juce::AudioProcessorValueTreeState parameters;
     juce::AudioParameterBool* bypass = nullptr; // owned by the base once added
@@ -62,6 +63,7 @@ public:
     LoadStats loadStats;
     PickAtlas atlas; // gone after the settings are written; waits for a running measurement
     juce::SharedResourcePointer<Settings> settings;
+    vendrel::appkit::UpdateChecker updates; // checks only when the about panel asks
     params::Raw raw;
 
 private:

@@ -1,9 +1,11 @@
 #include "plugin/ReverbProcessor.h"
 
+#include "plugin/Card.h"
 #include "plugin/PluginFactory.h"
 #include "tests/plugin/WavFile.h"
 #include "tests/support/Noise.h"
 #include "tests/support/RealtimeGuard.h"
+#include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,19 @@ TEST (ReverbProcessor, ExposesTheParametersThenBypassAndTwoStereoBuses)
     EXPECT_FALSE (supports (Set::stereo(), Set::mono()));
     EXPECT_FALSE (supports (Set::disabled(), Set::stereo()));
     EXPECT_FALSE (supports (Set::quadraphonic(), Set::stereo()));
+}
+
+TEST (ReverbProcessor, OwnsTheReleaseCheckerOfThisBuildOnItsSettingsFileAndStartsNoThread)
+{
+    const testing_support::ThreadWatch watch;
+    const auto processor = std::make_unique<ReverbProcessor>();
+    const auto& config = processor->updates.config;
+    EXPECT_EQ (config.currentVersion, juce::String ("v") + REVERB_PROJECT_VERSION);
+    EXPECT_EQ (config.siteProduct.toStdString(), card::kCard.siteProduct);
+    EXPECT_EQ (config.productToken.toStdString(), card::kCard.productToken);
+    ASSERT_TRUE (config.settingsFile);
+    EXPECT_EQ (config.settingsFile(), processor->settings->file.get());
+    EXPECT_EQ (watch.started(), 0);
 }
 
 TEST (ReverbProcessor, SilencesBlocksUntilPrepared)
