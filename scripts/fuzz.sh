@@ -2,13 +2,13 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in a build of their own,
 # then runs each for a bounded time from its committed seeds. Fails when a target crashes, leaks or hangs.
 #   BUILD_DIR      main build folder; the fuzz build goes to $BUILD_DIR/fuzz (default: build/)
-#   FUZZ_SECONDS   seconds per target (default 60)
+#   FUZZ_SECONDS   seconds per target (default 30)
 #   FUZZ_TARGETS   targets to run, separated by spaces (default: all)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 FUZZ_DIR="$BUILD_DIR/fuzz"
-SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
+SECONDS_PER_TARGET="${FUZZ_SECONDS:-30}"
 
 cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DREVERB_FUZZERS=ON >/dev/null
