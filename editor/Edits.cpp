@@ -1,5 +1,8 @@
 #include "editor/Edits.h"
 
+#include "appkit/Brand.h"
+#include "editor/Theme.h"
+
 namespace reverb::ui
 {
 namespace
@@ -42,5 +45,18 @@ void resetInGesture (params::Handle& handle)
     // Through the plain value, so that a stepped parameter lands on one of its steps.
     auto* p = handle.param;
     setInGesture (handle, p->convertTo0to1 (p->convertFrom0to1 (p->getDefaultValue())));
+}
+std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline)
+{
+    auto typer = std::make_unique<juce::TextEditor>();
+    typer->setFont (vendrel::appkit::brand::textFont (fontPx));
+    typer->setJustification (juce::Justification::centred);
+    typer->setColour (juce::TextEditor::backgroundColourId, theme::bg);
+    typer->setColour (juce::TextEditor::textColourId, theme::text);
+    typer->setColour (juce::TextEditor::outlineColourId, outline);
+    typer->setColour (juce::TextEditor::focusedOutlineColourId, outline);
+    typer->setText (theme::bareValue (handle.param->getCurrentValueAsText()), false);
+    typer->selectAll();
+    return typer;
 }
 } // namespace reverb::ui

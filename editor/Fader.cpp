@@ -205,15 +205,7 @@ void Fader::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
 
 void Fader::openTyper()
 {
-    typer = std::make_unique<juce::TextEditor> (juce::String(), 0);
-    typer->setFont (vendrel::appkit::brand::textFont (kTyperFontSize));
-    typer->setJustification (juce::Justification::centred);
-    typer->setColour (juce::TextEditor::backgroundColourId, theme::bg);
-    typer->setColour (juce::TextEditor::textColourId, theme::text);
-    typer->setColour (juce::TextEditor::outlineColourId, colour);
-    typer->setColour (juce::TextEditor::focusedOutlineColourId, colour);
-    typer->setText (theme::bareValue (handle.param->getCurrentValueAsText()), false);
-    typer->selectAll();
+    typer = makeTyper (handle, kTyperFontSize, colour);
     typer->addListener (this);
     addAndMakeVisible (*typer);
     resized();

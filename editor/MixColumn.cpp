@@ -1,6 +1,7 @@
 #include "editor/MixColumn.h"
 
 #include "appkit/Brand.h"
+#include "editor/Edits.h"
 #include "editor/Theme.h"
 
 #include <cmath>
@@ -224,15 +225,7 @@ void MixColumn::openTyper()
 {
     if (typer != nullptr)
         return;
-    typer = std::make_unique<juce::TextEditor>();
-    typer->setFont (vendrel::appkit::brand::textFont (kFontPx));
-    typer->setJustification (juce::Justification::centred);
-    typer->setColour (juce::TextEditor::backgroundColourId, theme::bg);
-    typer->setColour (juce::TextEditor::textColourId, theme::text);
-    typer->setColour (juce::TextEditor::outlineColourId, inks.primary);
-    typer->setColour (juce::TextEditor::focusedOutlineColourId, inks.primary);
-    typer->setText (theme::bareValue (mix.param->getCurrentValueAsText()), false);
-    typer->selectAll();
+    typer = makeTyper (mix, kFontPx, inks.primary);
     typer->addListener (this);
     addAndMakeVisible (*typer);
     resized();
