@@ -60,6 +60,9 @@ OnScreen::OnScreen (juce::Component& shown, juce::Point<int> topLeft) : window (
 
 OnScreen::~OnScreen()
 {
+    // Every window test leaves a picture of how its window ended, for a person to look at.
+    if (! window.getLocalBounds().isEmpty())
+        savePicture (snapshot (window), "end");
     window.setVisible (false);
     if (added)
         window.removeFromDesktop();

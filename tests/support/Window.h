@@ -5,8 +5,8 @@
 namespace testing_support
 {
 /** Shows a component as a real top-level window for as long as it lives, focused, and takes it off again: one
-    already on the desktop (a DocumentWindow) is only shown and hidden. For tests on a private display
-    (with_xvfb.sh). */
+    already on the desktop (a DocumentWindow) is only shown and hidden. On leaving it saves a picture of the
+    window named after the running test, suffixed "end". For tests on a private display (with_xvfb.sh). */
 class OnScreen
 {
 public:
