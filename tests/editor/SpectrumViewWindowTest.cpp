@@ -296,10 +296,10 @@ TEST (SpectrumViewWindow, TheDeEsserFillsTheExcessOnlyAboveItsThreshold)
 
 TEST (SpectrumViewWindow, SpectraOfKnownSignalsOverTheDecayPicture)
 {
+    PickCurve curve; // outlives the graph, whose last picture still paints it
     Graph graph;
     vendrel::space::reverb::PickAtlas atlas;
     atlas.measureAll();
-    PickCurve curve;
     curve.setPicture (atlas.assemble (graph.raw.read(), kRate));
     graph.view->backdrop = [&curve] (juce::Graphics& g, juce::Rectangle<float> box) { curve.paint (g, box, 0.65f); };
     graph.tick();
