@@ -1,5 +1,6 @@
 #include "appkit/VersionBadge.h"
 
+#include "appkit/I18n.h"
 #include "appkit/Update.h"
 
 namespace vendrel::appkit
@@ -22,6 +23,32 @@ juce::String twoDigits (int value)
     return juce::String (value).paddedLeft ('0', 2);
 }
 } // namespace
+
+VersionBadge::VersionBadge (UpdateChecker& checkerToAsk, Config configToUse, juce::String formatNameToShow)
+    : checker (checkerToAsk), config (std::move (configToUse)), formatName (std::move (formatNameToShow))
+{
+    if (config.card && config.productName.isEmpty())
+        config.productName = juce::String::fromUTF8 (config.card->product.data(), (int) config.card->product.size())
+                                 .replace ("'", juce::String::charToString (0x2019));
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTooltip (i18n::fill (i18n::tr ("{product} {version} ({format}). Click for updates"),
+                            { { "product", config.productName },
+                              { "version", displayVersionTag (checker.config.currentVersion) },
+                              { "format", formatName } }));
+}
+
+// The overlay goes first: it leaves its host before anything it might reach is released.
+VersionBadge::~VersionBadge()
+{
+    overlay.reset();
+}
+
+float VersionBadge::textWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
+}
 
 juce::String VersionBadge::displayVersionTag (juce::String version)
 {

@@ -67,4 +67,23 @@ TEST (VersionBadge, AStampThatIsNoTimeStaysItsDigits)
                                    20261206136041LL, 20261206135460LL, 123LL, 100000000000000LL })
         EXPECT_EQ (VersionBadge::prettyBuildStamp (stamp), juce::String (stamp));
 }
+
+TEST (VersionBadge, TheCardNamesTheProductWithTypographicApostrophes)
+{
+    UpdateChecker::Config checkerConfig;
+    checkerConfig.currentVersion = "0.1.4";
+    UpdateChecker checker (checkerConfig);
+    VersionBadge::Config config;
+    config.card = ProductCard{ "Maker", "Tom's Room", "room", "", "", "", "", juce::Colours::white };
+
+    VersionBadge badge (checker, config, "Standalone");
+
+    EXPECT_EQ (badge.config.productName, juce::String::fromUTF8 ("Tom\u2019s Room"));
+    const auto tip = badge.getTooltip();
+    for (const char* part : { "Tom\u2019s Room", "v0.1.4", "(Standalone)" })
+        EXPECT_TRUE (tip.contains (juce::String::fromUTF8 (part))) << tip;
+
+    config.productName = "Named";
+    EXPECT_EQ (VersionBadge (checker, config, "VST3").config.productName, "Named");
+}
 } // namespace vendrel::appkit
