@@ -54,6 +54,15 @@ void drawTracked (juce::Graphics& g, const juce::String& text, juce::Rectangle<f
     glyphs.draw (g, juce::AffineTransform::translation (x - box.getX(), baseline));
 }
 
+float trackedWidth (const juce::Font& font, const juce::String& text, float tracking)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    const int n = glyphs.getNumGlyphs();
+    const float spacing = n < 2 ? 0.0f : static_cast<float> (n - 1) * font.getHeight() * tracking;
+    return glyphs.getBoundingBox (0, -1, true).getWidth() + spacing;
+}
+
 void paintEditedDot (juce::Graphics& g, float x, float cy, const ChromeTheme& theme)
 {
     const auto font = makeFont ({ nullptr, kDotFontHeight });
@@ -72,12 +81,7 @@ juce::Font FlatItem::font() const
 
 float FlatItem::lettersWidth (const juce::String& label) const
 {
-    const auto f = fontFor (font(), label);
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (f, label, 0.0f, 0.0f);
-    const int n = glyphs.getNumGlyphs();
-    const float spacing = n < 2 ? 0.0f : static_cast<float> (n - 1) * f.getHeight() * theme.tracking;
-    return glyphs.getBoundingBox (0, -1, true).getWidth() + spacing;
+    return trackedWidth (fontFor (font(), label), label, theme.tracking);
 }
 
 float FlatItem::prefixRoom() const

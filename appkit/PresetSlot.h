@@ -12,6 +12,9 @@ namespace vendrel::appkit::chrome
 void drawTracked (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
                   float tracking, juce::Justification justification);
 
+/** The width drawTracked gives a text: its glyphs' box plus the letter spacing between them. */
+float trackedWidth (const juce::Font& font, const juce::String& text, float tracking);
+
 /** The dot that marks unsaved edits, at x, level with the upper half of letters centred on cy. */
 void paintEditedDot (juce::Graphics& g, float x, float cy, const ChromeTheme& theme);
 

@@ -1,6 +1,7 @@
 #include "appkit/VersionBadge.h"
 
 #include "appkit/I18n.h"
+#include "appkit/PresetSlot.h"
 #include "appkit/Update.h"
 
 namespace vendrel::appkit
@@ -45,9 +46,7 @@ VersionBadge::~VersionBadge()
 
 float VersionBadge::textWidth (const juce::Font& font, const juce::String& text)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
+    return chrome::trackedWidth (font, text, 0.0f);
 }
 
 juce::String VersionBadge::displayVersionTag (juce::String version)

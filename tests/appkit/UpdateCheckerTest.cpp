@@ -1,5 +1,6 @@
 #include "appkit/UpdateChecker.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/SettingsOnDisk.h"
 #include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
@@ -431,41 +432,7 @@ TEST (UpdateChecker, ConfigOfACardAndClampedTimeout)
 }
 namespace
 {
-// A settings file under the test's private config folder, fresh for each test, read back from disk to see
-// what the checker saved.
-struct SettingsOnDisk
-{
-    explicit SettingsOnDisk (const juce::String& lastSeen = {})
-    {
-        where.deleteFile();
-        file = std::make_unique<juce::PropertiesFile> (where, options());
-        if (lastSeen.isNotEmpty())
-            file->setValue ("updateLastSeenLatest", lastSeen);
-        file->saveIfNeeded();
-    }
-
-    static juce::PropertiesFile::Options options()
-    {
-        juce::PropertiesFile::Options o;
-        o.storageFormat = juce::PropertiesFile::storeAsXML;
-        return o;
-    }
-
-    juce::String saved (const juce::String& key) const
-    {
-        return juce::PropertiesFile (where, options()).getValue (key);
-    }
-
-    UpdateChecker::Config wire (UpdateChecker::Config config)
-    {
-        config.settingsFile = [this] { return file.get(); };
-        return config;
-    }
-
-    juce::File where = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-                           .getChildFile ("UpdateCheckerTest.settings");
-    std::unique_ptr<juce::PropertiesFile> file;
-};
+using testing_support::SettingsOnDisk;
 
 UpdateChecker::Config siteConfig()
 {
