@@ -1,12 +1,15 @@
 #include "editor/ReverbEditor.h"
 
 #include "editor/InputPickerActions.h"
+#include "editor/LoadPanel.h"
 #include "editor/Theme.h"
+#include "editor/Tips.h"
 #include "plugin/Card.h"
 #include "plugin/ReverbProcessor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace reverb
 {
@@ -25,6 +28,61 @@ constexpr float kFadeStep = 0.2222222f;
 
 // dB per second at which a held de-esser or ducker reduction returns towards 0.
 constexpr float kHoldReleaseDbPerSecond = 40.0f;
+
+constexpr int kTooltipDelayMs = 500;
+constexpr int kHeaderSlotWidthPx = 30;
+constexpr int kPowerGapPx = 18;   // between the input button and the power button
+constexpr int kPowerWidthPx = 26; // the power button beside the input button
+constexpr int kPowerRunExtraPx = 48;
+constexpr float kBackdropAlpha = 0.65f;
+constexpr double kLoadSmoothing = 0.06; // per tick: the footer's load settles over about a second
+
+// The header's trailing slots, counted from the right.
+constexpr int kPowerSlot = 1;
+constexpr int kFullScreenSlot = 2;
+constexpr int kGearSlot = 3;
+
+// The dim text's alpha over the icon button's idle factor of 0.82: idle, the icon shows the dim text as it is.
+constexpr float kIconInkAlphaGain = 1.2195122f;
+
+struct FaceTrimRow
+{
+    const char* id;
+    const char* label;
+    bool duckInk;
+    int tipId;
+};
+constexpr FaceTrimRow kFaceTrimRows[] = { { "density", "Density", false, 47 }, { "mod", "Mod", false, 48 } };
+
+// Canvas rectangles, design pixels; x counts from the canvas's right edge where negative.
+constexpr int kHeaderHeight = 54;
+constexpr int kFooterY = 566;
+constexpr int kFooterHeight = 34;
+constexpr int kBodyY = 76;
+constexpr int kBodyHeight = 480;
+constexpr int kFaderWidth = 44;
+constexpr int kDecayFromRight = 246; // Pre, Tone and Bass follow a fader's width apart
+constexpr int kGraphX = 12;
+constexpr int kGraphWidthLess = 270;
+constexpr int kModeBarGap = 14;
+constexpr int kModeBarY = 36;
+constexpr int kModeBarHeight = 40;
+constexpr int kModeBarRoomLess = 272;
+constexpr int kModeBarMaxWidth = 700;
+constexpr int kMixFromRight = 64;
+constexpr int kMixY = 36;
+constexpr int kMixWidth = 52;
+constexpr int kMixHeight = 520;
+
+// The plate behind the faders and the mix column.
+constexpr int kPlateMargin = 6;
+constexpr int kPlateBelow = 4;
+constexpr float kPlateCorner = 10.0f;
+constexpr float kPlateOutlineAlpha = 0.14f;
+constexpr float kPlateSheenAlpha = 0.06f;
+constexpr float kPlateSheenInset = 10.0f;
+const juce::Colour kPlateTop (0xff181622);
+const juce::Colour kPlateBottom (0xff100f18);
 
 float held (float shown, float reduction, double dt)
 {
@@ -52,6 +110,7 @@ void ReverbEditor::Canvas::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff101019), 0.0f, juce::Colour (0xff09090e),
                                                        static_cast<float> (getHeight())));
     g.fillAll();
+    editor->paintPlate (g);
 }
 
 void ReverbEditor::Canvas::resized()
@@ -59,19 +118,114 @@ void ReverbEditor::Canvas::resized()
     editor->layout();
 }
 
+ReverbEditor::PowerRun::PowerRun (InputButton& input, ui::PowerButton& power)
+    : inputButton (&input), powerButton (&power)
+{
+    addAndMakeVisible (input);
+    addAndMakeVisible (power);
+}
+
+ReverbEditor::PowerRun::~PowerRun() = default;
+
+void ReverbEditor::PowerRun::resized()
+{
+    const int w = inputButton->width();
+    inputButton->setBounds (0, 0, w, getHeight());
+    powerButton->setBounds (w + kPowerGapPx, 0, kPowerWidthPx, getHeight());
+}
+
 //==============================================================================
 ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     : juce::AudioProcessorEditor (owner), processor (owner), workspace (owner.workspace),
-      settings (owner.settings->file.get()),
-      canvas (*this), panes{ std::make_unique<views::SpectrumPane>(), std::make_unique<views::SpectrumPane>(),
-                             std::make_unique<views::SpectrumPane>() },
-      clock (secondsNow)
+      settings (owner.settings->file.get()), tooltips (this, kTooltipDelayMs), canvas (*this),
+      powerRun (inputButton, power), fullScreenButton (vendrel::appkit::IconButton::cornersOut),
+      leaveFullScreenButton (vendrel::appkit::IconButton::cornersIn),
+      header (owner.workspace), panes{ std::make_unique<views::SpectrumPane>(), std::make_unique<views::SpectrumPane>(),
+                                       std::make_unique<views::SpectrumPane>() },
+      modeBar (handle ("mode")), decay (handle (params::kModeDecay[modeIndex()].id), "Decay", theme::violet),
+      pre (handle ("predelay"), "Pre", theme::violet),
+      tone (handle (params::kModeTone[modeIndex()].id), "Tone", theme::violet),
+      bass (handle ("bass"), "Bass", theme::violet),
+      graph (ui::SpectrumView::Handles::of ([this] (const char* id) { return handle (id); }), *panes[0], *panes[1],
+             *panes[2]),
+      mixColumn (handle ("mix"), handle ("duck")), bypassHandle (owner.bypass, {}), clock (secondsNow)
 {
     raw.bind (processor.parameters);
     scratch.assign (views::Taps::Tap::kCapacity, 0.0f);
     addAndMakeVisible (canvas);
 
     const bool standalone = owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    canvas.addAndMakeVisible (header);
+    gear.setTooltip ("Options");
+    power.onClick = [this] { toggleBypass(); };
+    power.setTooltip ("Bypass");
+    auto& productHeader = header.productHeader;
+    if (standalone)
+    {
+        startInputs();
+        inputButton.normal = theme::textDim;
+        inputButton.hover = theme::text;
+        inputButton.text = inputWords();
+        inputButton.setTooltip ("The interface's input that plays: one on both sides, two summed, or a stereo pair");
+        productHeader.fillSlot (productHeader.trailing[kPowerSlot], &powerRun,
+                                std::max (0, inputButton.width() + kPowerRunExtraPx));
+    }
+    else
+    {
+        productHeader.fillSlot (productHeader.trailing[kPowerSlot], &power, kHeaderSlotWidthPx);
+    }
+    productHeader.fillSlot (productHeader.trailing[kGearSlot], &gear, kHeaderSlotWidthPx);
+    if (standalone)
+    {
+        const auto dim = theme::textDim.withMultipliedAlpha (kIconInkAlphaGain);
+        for (auto* button : { &fullScreenButton, &leaveFullScreenButton })
+        {
+            button->ink = dim;
+            button->onStateChange = [button, dim] { button->ink = button->isOver() ? theme::text : dim; };
+        }
+        fullScreenButton.setTooltip ("Full screen");
+        leaveFullScreenButton.setTooltip ("Leave full screen");
+        fullScreenButton.onClick = [this] { setFullScreen (true); };
+        leaveFullScreenButton.onClick = [this] { setFullScreen (false); };
+        productHeader.fillSlot (productHeader.trailing[kFullScreenSlot], &fullScreenButton, kHeaderSlotWidthPx);
+    }
+    tooltips.setLookAndFeel (&tipLook);
+
+    curve.pickScale.minSpan = std::clamp (setting ("glassMinSeconds", 2.5), 0.5, 10.0);
+    curve.pickScale.spanTarget = std::max (curve.pickScale.spanTarget, curve.pickScale.minSpan);
+
+    decay.beforeEdit = tone.beforeEdit = [this] { syncModeFaders(); };
+    decay.tipId = 16;
+    pre.tipId = 17;
+    tone.tipId = 18;
+    bass.tipId = 19;
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{ &modeBar, &decay, &pre, &tone, &graph, &mixColumn, &footer, &bass })
+        canvas.addAndMakeVisible (child);
+
+    mixColumn.onLock = [this] { workspace.setMixLocked (! workspace.mixLock.load()); };
+    mixColumn.onWetOnly = [this] { workspace.setWetOnly (! workspace.wetOnly.load()); };
+    graph.setShowStrip (settings->getBoolValue ("balanceStrip", true));
+    graph.backdrop = [this] (juce::Graphics& g, juce::Rectangle<float> area) { curve.paint (g, area, kBackdropAlpha); };
+
+    for (const auto& row : kFaceTrimRows)
+    {
+        const auto ink = row.duckInk ? theme::duckInk : theme::violet;
+        auto pot = std::make_unique<ui::TrimPot> (handle (row.id), row.label, ink);
+        pot->setTooltip (ui::tipText (row.tipId));
+        pot->onReadout = [this] (const juce::String& label, const juce::String& value, bool active)
+        { footer.setReadout (label, value, active); };
+        faceTrims.push_back ({ row.id, pot.get(), row.duckInk });
+        auto& added = *pot;
+        footer.add (std::move (pot));
+        added.setVisible (onFace (row.id));
+    }
+    footer.resized();
+
+    footer.onPlay = [this] { togglePlay(); };
+    footer.onLoad = [this] { LoadPanel::open (processor, footer.loadAnchor); };
+    header.toFront (false);
+
     aspect.isFull = [this, standalone] { return standalone && inFullScreen(); };
     setWantsKeyboardFocus (true);
     setConstrainer (&aspect);
@@ -83,9 +237,6 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     wantedSize = winsize::constrain ({ static_cast<int> (std::lround (designWidth * scale)),
                                        static_cast<int> (std::lround (winsize::kDesignHeight * scale)) });
     setSizeTo (winsize::fit (wantedSize, screenArea()));
-
-    if (standalone)
-        startInputs();
 
     // No thread to measure on leaves the decay picture out of this editor only; the next one tries again.
     processor.atlas.build();
@@ -125,7 +276,12 @@ bool ReverbEditor::keyPressed (const juce::KeyPress& key)
         togglePlay();
         return true;
     }
-    return false;
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey) && inFullScreen())
+    {
+        setFullScreen (false);
+        return true;
+    }
+    return header.handleKey (key);
 }
 
 void ReverbEditor::resized()
@@ -204,9 +360,14 @@ void ReverbEditor::pull (bool first, double dt)
         return;
     }
 
-    views::tick (*taps.input, *panes[0]);
-    views::tick (*taps.wetMid, *panes[1]);
-    views::tick (*taps.wetSide, *panes[2]);
+    // Every pane ticks, whatever the ones before it returned.
+    bool newSpectrum = views::tick (*taps.input, *panes[0]);
+    newSpectrum = views::tick (*taps.wetMid, *panes[1]) || newSpectrum;
+    newSpectrum = views::tick (*taps.wetSide, *panes[2]) || newSpectrum;
+
+    mixColumn.setSwitches (workspace.mixLockAllowed && workspace.mixLockAllowed(), workspace.mixLock.load(),
+                           workspace.wetOnlyAllowed && workspace.wetOnlyAllowed(), workspace.wetOnly.load());
+    mixColumn.refresh (freshFrame ? &frame : nullptr, dt);
 
     if (freshFrame)
     {
@@ -215,29 +376,89 @@ void ReverbEditor::pull (bool first, double dt)
         live.duckReduction = held (live.duckReduction, frame.duckGr, dt);
     }
 
+    ui::CurveFrame curveFrame{ raw.read(), telemetry.sampleRate.load() };
+    if (workspace.wetOnlyPublished.load())
+        curveFrame.params.mix = 100.0f;
+
+    graph.refresh (curveFrame, newSpectrum, live);
+    modeBar.refresh();
+    syncModeFaders();
+    for (auto* fader : { &decay, &pre, &tone, &bass })
+        fader->refresh();
+    footer.refresh();
+
+    footer.smoothedLoad +=
+        static_cast<float> ((processor.loadStats.smoothedTotal.load() - footer.smoothedLoad) * kLoadSmoothing);
+    const float shownLoad = std::round (footer.smoothedLoad * 10.0f) / 10.0f;
+    if (shownLoad != footer.load)
+    {
+        footer.load = shownLoad;
+        footer.repaint();
+    }
+
+    auto& player = processor.loopPlayer;
+    const auto loopName = [&player]
+    {
+        const juce::SpinLock::ScopedLockType locked (player.lock);
+        return player.name;
+    }();
+    footer.setPlayer (! player.loops.isEmpty(), player.playing.load(), loopName);
+
+    showBypass();
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        const auto words = inputWords();
+        if (words != inputButton.text)
+        {
+            inputButton.text = words;
+            auto& productHeader = header.productHeader;
+            productHeader.fillSlot (productHeader.trailing[kPowerSlot], &powerRun,
+                                    std::max (0, inputButton.width() + kPowerRunExtraPx));
+            powerRun.resized();
+            inputButton.repaint();
+        }
+        showFullScreenGlyph();
+    }
+    header.refresh();
+
     pushInks();
+
+    const auto& atlas = processor.atlas.atlas;
+    if (atlas.ready.load (std::memory_order_acquire))
+    {
+        curve.inks = inks;
+        curve.setPicture (atlas.assemble (raw.read(), telemetry.sampleRate.load()));
+    }
+    curve.tick (dt);
+    graph.repaint();
 }
 
 void ReverbEditor::pushInks()
 {
     const int mode = static_cast<int> (std::lround (raw.read().mode));
-    const auto target = ui::inksFor (mode, settings->getBoolValue ("colourfulModes", true));
+    const bool colourful = settings->getBoolValue ("colourfulModes", true);
+    header.setModeInk (colourful ? ui::modeInk (mode) : theme::orange);
+    const auto target = ui::inksFor (mode, colourful);
 
     if (! fadeStarted)
     {
         fadeStarted = true;
         inks = fadeFrom = fadeTo = target;
         fadeAt = 1.0f;
+        graph.setGroundInks (target);
         applyInks (target);
         return;
     }
 
-    // A new target fades from what shows now, also from the middle of a fade.
+    // A new target fades from what shows now, also from the middle of a fade; the graph's background,
+    // a cached picture, takes it at once.
     if (target != fadeTo)
     {
         fadeFrom = inks;
         fadeTo = target;
         fadeAt = 0.0f;
+        graph.setGroundInks (target);
     }
     if (fadeAt >= 1.0f)
         return;
@@ -252,8 +473,36 @@ void ReverbEditor::pushInks()
     applyInks (inks);
 }
 
-// The widgets that take inks hook in here.
-void ReverbEditor::applyInks (const ui::Inks&) {}
+void ReverbEditor::applyInks (const ui::Inks& set)
+{
+    graph.setInks (set);
+    if (mixColumn.inks != set)
+    {
+        mixColumn.inks = set;
+        mixColumn.repaint();
+    }
+    for (auto* fader : { &decay, &pre, &tone, &bass })
+        if (fader->colour != set.primary)
+        {
+            fader->colour = set.primary;
+            fader->repaint();
+        }
+    const bool colourful = settings->getBoolValue ("colourfulModes", true);
+    if (modeBar.colourful != colourful)
+    {
+        modeBar.colourful = colourful;
+        modeBar.repaint();
+    }
+    for (const auto& trim : faceTrims)
+    {
+        const auto ink = trim.duckInk ? set.duck : set.primary;
+        if (trim.pot->colour != ink)
+        {
+            trim.pot->colour = ink;
+            trim.pot->repaint();
+        }
+    }
+}
 
 Size ReverbEditor::screenArea() const
 {
@@ -289,7 +538,10 @@ Size ReverbEditor::screenArea() const
 void ReverbEditor::zoomTo (double factor)
 {
     if (inFullScreen())
+    {
         findParentComponentOfClass<juce::ResizableWindow>()->setFullScreen (false);
+        showFullScreenGlyph();
+    }
 
     const int canvasWidth = std::clamp (canvas.getWidth(), winsize::kMinCanvasWidth, winsize::kMaxCanvasWidth);
     const auto available = screenArea();
@@ -312,7 +564,43 @@ void ReverbEditor::saveSize()
 
 void ReverbEditor::layout()
 {
+    const int w = canvas.getWidth();
+    header.setBounds (0, 0, w, kHeaderHeight);
+    footer.setBounds (0, kFooterY, w, kFooterHeight);
+    int x = w - kDecayFromRight;
+    for (auto* fader : { &decay, &pre, &tone, &bass })
+    {
+        fader->setBounds (x, kBodyY, kFaderWidth, kBodyHeight);
+        x += kFaderWidth;
+    }
+    graph.setBounds (kGraphX, kBodyY, w - kGraphWidthLess, kBodyHeight);
+    const int x0 = std::max (-2, header.productHeader.blister.getRight());
+    modeBar.setBounds (x0 + kModeBarGap, kModeBarY, std::min (w - x0 - kModeBarRoomLess, kModeBarMaxWidth),
+                       kModeBarHeight);
+    mixColumn.setBounds (w - kMixFromRight, kMixY, kMixWidth, kMixHeight);
     canvas.repaint();
+}
+
+void ReverbEditor::paintPlate (juce::Graphics& g) const
+{
+    auto r = decay.getBounds();
+    if (! mixColumn.getBounds().isEmpty())
+        r = r.isEmpty() ? mixColumn.getBounds() : r.getUnion (mixColumn.getBounds());
+
+    const float top = static_cast<float> (r.getY() - kPlateMargin);
+    const juce::Rectangle<float> plate (static_cast<float> (r.getX() - kPlateMargin), top,
+                                        static_cast<float> (std::max (0, r.getWidth() + 2 * kPlateMargin)),
+                                        static_cast<float> (std::max (0, r.getHeight() + kPlateMargin + kPlateBelow)));
+    g.setGradientFill (juce::ColourGradient::vertical (kPlateTop, plate.getY(), kPlateBottom, plate.getBottom()));
+    g.fillRoundedRectangle (plate, kPlateCorner);
+
+    g.setColour (theme::violet.withAlpha (kPlateOutlineAlpha));
+    g.drawRoundedRectangle (plate.getX() + 0.5f, plate.getY() + 0.5f, std::max (0.0f, plate.getWidth() - 1.0f),
+                            std::max (0.0f, plate.getHeight() - 1.0f), kPlateCorner, 1.0f);
+
+    g.setColour (juce::Colours::white.withAlpha (kPlateSheenAlpha));
+    const float sheenY = static_cast<float> (static_cast<int> (top) + 1);
+    g.drawLine (plate.getX() + kPlateSheenInset, sheenY, plate.getRight() - kPlateSheenInset, sheenY);
 }
 
 void ReverbEditor::togglePlay()
@@ -351,6 +639,82 @@ bool ReverbEditor::inFullScreen() const
     return window != nullptr && window->isFullScreen();
 }
 
+void ReverbEditor::setFullScreen (bool full)
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+    if (auto* window = findParentComponentOfClass<juce::ResizableWindow>();
+        window != nullptr && window->isFullScreen() != full)
+        window->setFullScreen (full);
+    showFullScreenGlyph();
+}
+
+void ReverbEditor::showFullScreenGlyph()
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+    const auto* window = findParentComponentOfClass<juce::ResizableWindow>();
+    const bool full = window != nullptr && window->isFullScreen();
+    if (full == fullScreenShown)
+        return;
+
+    fullScreenShown = full;
+    auto& productHeader = header.productHeader;
+    productHeader.fillSlot (productHeader.trailing[kFullScreenSlot], full ? &leaveFullScreenButton : &fullScreenButton,
+                            kHeaderSlotWidthPx);
+}
+
+bool ReverbEditor::onFace (const char* id) const
+{
+    return settings->getBoolValue (juce::String ("face.") + id, false);
+}
+
+void ReverbEditor::setOnFace (const char* id, bool shown)
+{
+    settings->setValue (juce::String ("face.") + id, shown);
+    settings->saveIfNeeded();
+    for (const auto& trim : faceTrims)
+        if (std::strcmp (trim.id, id) == 0)
+            trim.pot->setVisible (shown);
+    footer.resized();
+}
+
+void ReverbEditor::syncModeFaders()
+{
+    const int m = modeIndex();
+    if (m == boundMode)
+        return;
+    boundMode = m;
+    decay.rebind (handle (params::kModeDecay[m].id));
+    tone.rebind (handle (params::kModeTone[m].id));
+}
+
+int ReverbEditor::modeIndex() const
+{
+    return params::modeIndexOf (processor.parameters.getRawParameterValue ("mode")->load());
+}
+
+void ReverbEditor::toggleBypass()
+{
+    auto* bypass = bypassHandle.param;
+    const bool engaged = bypass->convertFrom0to1 (bypass->getValue()) >= 0.5f;
+    bypassHandle.begin();
+    bypass->setValueNotifyingHost (bypass->convertTo0to1 (engaged ? 0.0f : 1.0f));
+    bypassHandle.end();
+    showBypass();
+}
+
+void ReverbEditor::showBypass()
+{
+    auto* bypass = bypassHandle.param;
+    const bool engaged = bypass->convertFrom0to1 (bypass->getValue()) >= 0.5f;
+    if (engaged != power.lit)
+    {
+        power.lit = engaged;
+        power.repaint();
+    }
+}
+
 bool ReverbEditor::cornerHeld() const
 {
     return resizableCorner != nullptr && resizableCorner->isMouseButtonDown();
@@ -384,7 +748,7 @@ void ReverbEditor::startInputs()
     start.cell = theme::panel;
     start.meter = theme::violet;
     start.hot = theme::orange;
-    start.font = [menuFont = getLookAndFeel().getPopupMenuFont()] (float height)
+    start.font = [menuFont = header.productHeader.menuLook.getPopupMenuFont()] (float height)
     { return menuFont.withHeight (height); };
     picker.start (start);
 }

@@ -1,6 +1,18 @@
 #pragma once
 
+#include "appkit/IconButton.h"
+#include "editor/Fader.h"
+#include "editor/Footer.h"
+#include "editor/GearButton.h"
+#include "editor/Header.h"
 #include "editor/Inks.h"
+#include "editor/MixColumn.h"
+#include "editor/ModeBar.h"
+#include "editor/PickCurve.h"
+#include "editor/PowerButton.h"
+#include "editor/SpectrumView.h"
+#include "editor/TooltipLook.h"
+#include "editor/TrimPot.h"
 #include "editor/Views.h"
 #include "editor/WinSize.h"
 #include "plugin/Params.h"
@@ -72,6 +84,27 @@ public:
         juce::Colour normal, hover;
     };
 
+    /** Standalone only: the input button and, 18 px to its right, the 26 px power button, as one header slot. */
+    class PowerRun : public juce::Component
+    {
+    public:
+        PowerRun (InputButton& input, ui::PowerButton& power);
+        ~PowerRun() override;
+
+        void resized() override;
+
+        InputButton* inputButton; // not owned
+        ui::PowerButton* powerButton;
+    };
+
+    /** One trim on the footer, which owns it. */
+    struct FaceTrim
+    {
+        const char* id; // the parameter's
+        ui::TrimPot* pot;
+        bool duckInk; // takes the duck ink instead of the primary one
+    };
+
     explicit ReverbEditor (ReverbProcessor& owner);
     ~ReverbEditor() override;
 
@@ -95,6 +128,8 @@ public:
     void saveSize();
     /** Places the widgets on the canvas. */
     void layout();
+    /** The plate behind the faders and the mix column, over the canvas's gradient. */
+    void paintPlate (juce::Graphics& g) const;
 
     /** Recomputes the inks from the mode and "colourfulModes" and moves a running cross-fade one step. */
     void pushInks();
@@ -119,6 +154,15 @@ public:
 
     /** Standalone only: gives the main window the product's full name. */
     void titleWindow();
+    /** Standalone only: the header shows the full-screen button that matches the window's state. */
+    void showFullScreenGlyph();
+
+    /** Whether the footer shows the trim of parameter `id`. */
+    bool onFace (const char* id) const;
+    /** Shows or hides the footer trim of parameter `id`, and remembers it in the settings. */
+    void setOnFace (const char* id, bool shown);
+    /** Binds the Decay and Tone faders to the current mode's parameters, when they hold another mode's. */
+    void syncModeFaders();
 
     /** A grip on parameter `id` for a control, carrying the editor's gesture hook: every control writes its
         parameter through one, so that its gestures reach the host and the compare history. */
@@ -134,11 +178,30 @@ public:
     Workspace& workspace;
     params::Raw raw;
     juce::PropertiesFile* settings; // the processor's product settings; not owned
+    ui::TooltipLook tipLook;
+    juce::TooltipWindow tooltips;
     Aspect aspect;
     Canvas canvas;
+    ui::GearButton gear;
+    ui::PowerButton power;
+    InputButton inputButton;
+    PowerRun powerRun;
+    vendrel::appkit::IconButton fullScreenButton;
+    vendrel::appkit::IconButton leaveFullScreenButton;
+    bool fullScreenShown = false; // which of the two the header shows
+    ui::Header header;
     std::array<std::unique_ptr<views::SpectrumPane>, 3> panes; // input, wet mid, wet side
     std::vector<float> scratch;                                // receives the taps drained at start
+    ui::ModeBar modeBar;
+    ui::Fader decay, pre, tone, bass;
+    int boundMode = -1; // the mode whose decay and tone the Decay and Tone faders hold
+    std::vector<FaceTrim> faceTrims;
+    ui::SpectrumView graph;
+    ui::MixColumn mixColumn;
+    ui::Footer footer;
+    params::Handle bypassHandle; // no hook: the bypass is not an edit of the sound
     views::DeEssLive live;
+    ui::PickCurve curve;
     ui::Inks inks;                 // last handed to the widgets
     ui::Inks fadeFrom;             // the running cross-fade's start
     ui::Inks fadeTo;               // and end
@@ -152,6 +215,14 @@ private:
     void gesture (bool isBegin, const juce::String& parameterName);
     /** Standalone only: whether the window around the editor is full screen. */
     bool inFullScreen() const;
+    /** Standalone only: enters or leaves full screen. */
+    void setFullScreen (bool full);
+    /** The mode index of the "mode" parameter as it is now. */
+    int modeIndex() const;
+    /** Flips the bypass in one change gesture of its own. */
+    void toggleBypass();
+    /** The power button lights while the bypass is engaged. */
+    void showBypass();
     bool cornerHeld() const;
     void setSizeTo (ui::winsize::Size size);
 };

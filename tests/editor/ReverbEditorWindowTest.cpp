@@ -1,10 +1,12 @@
 #include "editor/ReverbEditor.h"
 
+#include "editor/Theme.h"
 #include "plugin/ReverbProcessor.h"
 #include "tests/support/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 // These tests need a display: CTest runs them on a private virtual one, large enough for 200 % zoom.
@@ -17,10 +19,10 @@ using testing_support::PeerInput;
 /** A processor and its editor alone on screen, with fresh size settings and a clock the test moves. */
 struct Shown
 {
-    Shown()
+    explicit Shown (int designWidth = 1280)
     {
         processor->settings->file->removeValue ("scale");
-        processor->settings->file->removeValue ("designWidth");
+        processor->settings->file->setValue ("designWidth", designWidth);
         editor = std::make_unique<ReverbEditor> (*processor);
         editor->stopTimer();
         editor->clock = [this] { return now; };
@@ -50,20 +52,75 @@ struct Shown
 };
 } // namespace
 
-TEST (ReverbEditorWindow, OpensAtItsDesignSizeAndFillsItWithTheCanvas)
+TEST (ReverbEditorWindow, PlacesEveryWidgetOnTheCanvasAtItsWidthAndZoom)
+{
+    struct Case
+    {
+        const char* name;
+        int designWidth;
+        double zoom;
+    };
+    const Case cases[] = { { "1280 wide", 1280, 1.0 }, { "1600 wide", 1600, 1.0 }, { "200 %", 1280, 2.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Shown shown (c.designWidth);
+        if (c.zoom != 1.0)
+        {
+            shown.editor->zoomTo (c.zoom);
+            EXPECT_DOUBLE_EQ (shown.settings().getDoubleValue ("scale"), c.zoom);
+        }
+        auto* decay = shown.processor->parameters.getParameter ("decayplate");
+        decay->setValueNotifyingHost (1.0f); // the lit track reaches the top, where it takes the full ink
+        shown.tick (0.03);
+        auto& editor = *shown.editor;
+        const int w = c.designWidth;
+        ASSERT_EQ (editor.canvas.getWidth(), w);
+        ASSERT_EQ (editor.getPeer()->getBounds().getWidth(), juce::roundToInt (w * c.zoom));
+        ASSERT_EQ (editor.getPeer()->getBounds().getHeight(), juce::roundToInt (600 * c.zoom));
+
+        EXPECT_EQ (editor.header.getBounds(), juce::Rectangle<int> (0, 0, w, 54));
+        EXPECT_EQ (editor.footer.getBounds(), juce::Rectangle<int> (0, 566, w, 34));
+        EXPECT_EQ (editor.decay.getBounds(), juce::Rectangle<int> (w - 246, 76, 44, 480));
+        EXPECT_EQ (editor.pre.getX(), w - 202);
+        EXPECT_EQ (editor.tone.getX(), w - 158);
+        EXPECT_EQ (editor.bass.getX(), w - 114);
+        EXPECT_EQ (editor.graph.getBounds(), juce::Rectangle<int> (12, 76, w - 270, 480));
+        EXPECT_EQ (editor.mixColumn.getBounds(), juce::Rectangle<int> (w - 64, 36, 52, 520));
+        const int x0 = editor.header.productHeader.blister.getRight();
+        EXPECT_EQ (editor.modeBar.getBounds(), juce::Rectangle<int> (x0 + 14, 36, std::min (w - x0 - 272, 700), 40));
+
+        // On the picture: the plate reaches from 6 left of Decay to 6 right of the mix column; the Decay
+        // fader's lit track runs down its middle and the mix column's cap sits in its middle.
+        const auto picture = testing_support::snapshot (editor);
+        testing_support::savePicture (picture, c.name);
+        const auto at = [&c] (int design) { return juce::roundToInt (design * c.zoom); };
+        const int row = at (300);
+        const auto plateInk = testing_support::meanColour (picture, { at (w - 68), row, 1, 1 }); // Bass to mix
+        const auto plate = testing_support::boundsOf (picture, { at (w - 256), row, at (256), 1 }, plateInk, 2);
+        EXPECT_NEAR (plate.getX(), at (w - 252), at (2));
+        EXPECT_NEAR (plate.getRight(), at (w - 6), at (2));
+        const auto track =
+            testing_support::boundsOf (picture, { at (w - 246), at (104), at (44), at (30) }, editor.inks.primary, 40);
+        EXPECT_NEAR (track.getCentreX(), at (w - 224), at (2));
+        const auto cap =
+            testing_support::boundsOf (picture, { at (w - 64), at (36), at (52), at (520) }, theme::orange, 40);
+        EXPECT_NEAR (cap.getCentreX(), at (w - 38), at (2));
+    }
+}
+
+TEST (ReverbEditorWindow, OutsideTheStandaloneApplicationTheHeaderHoldsPowerAndGearOnly)
 {
     Shown shown;
-    shown.tick (0.03);
-    auto& editor = *shown.editor;
-    EXPECT_TRUE (editor.placed);
-    EXPECT_EQ (editor.getPeer()->getBounds().getWidth(), 1280);
-    EXPECT_EQ (editor.getPeer()->getBounds().getHeight(), 600);
-
-    const auto picture = testing_support::snapshot (editor);
-    testing_support::savePicture (picture);
-    // The canvas's gradient runs from its top to its bottom (the resize corner aside).
-    EXPECT_EQ (testing_support::shareNear (picture, { 0, 0, 1280, 1 }, juce::Colour (0xff101019), 1), 1.0f);
-    EXPECT_EQ (testing_support::shareNear (picture, { 0, 599, 1260, 1 }, juce::Colour (0xff09090e), 1), 1.0f);
+    const auto& slots = shown.editor->header.productHeader.trailing;
+    EXPECT_EQ (slots[0].component, nullptr); // the version stamp's
+    EXPECT_EQ (slots[1].component, &shown.editor->power);
+    EXPECT_EQ (slots[1].width, 30);
+    EXPECT_EQ (slots[2].component, nullptr);
+    EXPECT_EQ (slots[3].component, &shown.editor->gear);
+    EXPECT_EQ (slots[3].width, 30);
+    EXPECT_TRUE (shown.editor->power.isShowing());
+    EXPECT_FALSE (shown.editor->inputButton.isShowing());
 }
 
 TEST (ReverbEditorWindow, ACornerDragIsSavedOnlyAfterTheRelease)
@@ -94,19 +151,4 @@ TEST (ReverbEditorWindow, ACornerDragIsSavedOnlyAfterTheRelease)
     EXPECT_EQ (editor.canvas.getWidth(), 1311);
 }
 
-TEST (ReverbEditorWindow, ZoomsToTwiceItsSizeOnALargeScreen)
-{
-    Shown shown;
-    shown.tick (0.03);
-    auto& editor = *shown.editor;
-    editor.zoomTo (2.0);
-    EXPECT_EQ (editor.getPeer()->getBounds().getWidth(), 2560);
-    EXPECT_EQ (editor.getPeer()->getBounds().getHeight(), 1200);
-    EXPECT_DOUBLE_EQ (shown.settings().getDoubleValue ("scale"), 2.0);
-
-    // Drawn at twice the scale: the canvas's gradient spans all 1200 rows.
-    const auto picture = testing_support::snapshot (editor);
-    testing_support::savePicture (picture);
-    EXPECT_EQ (testing_support::shareNear (picture, { 0, 1199, 2540, 1 }, juce::Colour (0xff09090e), 1), 1.0f);
-}
 } // namespace reverb
