@@ -1,5 +1,6 @@
 #include "appkit/VersionBadge.h"
 
+#include "appkit/Fonts.h"
 #include "appkit/I18n.h"
 #include "appkit/PresetSlot.h"
 #include "appkit/Update.h"
@@ -42,6 +43,31 @@ VersionBadge::VersionBadge (UpdateChecker& checkerToAsk, Config configToUse, juc
 VersionBadge::~VersionBadge()
 {
     overlay.reset();
+}
+
+void VersionBadge::paint (juce::Graphics& g)
+{
+    const bool update = checker.updateAvailable();
+    const auto area = getLocalBounds().toFloat();
+    const auto versionBand = area.withHeight (area.getHeight() * 0.56f);
+    const auto version = displayVersionTag (checker.config.currentVersion);
+    const auto versionFont = makeFont ({ nullptr, 14.0f, true });
+
+    g.setFont (versionFont);
+    g.setColour (update ? config.link : juce::Colour (0xff8a8a92));
+    g.drawText (version, versionBand, juce::Justification::centredLeft, false);
+
+    g.setFont (makeFont ({ nullptr, 10.0f, true }));
+    g.setColour (config.accent.withAlpha (0.9f));
+    g.drawText (formatName, area.withTrimmedTop (versionBand.getHeight()), juce::Justification::centredLeft, false);
+
+    if (update)
+    {
+        g.setColour (config.highlight);
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f)
+                           .withCentre ({ area.getX() + textWidth (versionFont, version) + 7.0f,
+                                          area.getY() + area.getHeight() * 0.28f }));
+    }
 }
 
 float VersionBadge::textWidth (const juce::Font& font, const juce::String& text)

@@ -99,6 +99,9 @@ public:
     VersionBadge (UpdateChecker& checkerToAsk, Config configToUse, juce::String formatNameToShow);
     ~VersionBadge() override;
 
+    /** The version over the format's name, with a dot while a newer release is known. */
+    void paint (juce::Graphics&) override;
+
     /** Shows the panel over host (null: the badge's top-level component) in an overlay; a call-out box when
         there is no host but the badge itself. */
     void showAbout (juce::Component* host, Page page);
