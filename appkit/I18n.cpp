@@ -1,5 +1,7 @@
 #include "appkit/I18n.h"
 
+#include "appkit/ProductCard.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,11 +13,6 @@ namespace
 std::string_view bytesOf (const char* text)
 {
     return text == nullptr ? std::string_view() : std::string_view (text);
-}
-
-juce::String textOf (std::string_view bytes)
-{
-    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 } // namespace
 

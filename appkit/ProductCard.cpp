@@ -24,4 +24,16 @@ std::string ProductCard::fullName() const
     appendTypographic (name, product);
     return name;
 }
+
+juce::String textOf (std::string_view utf8)
+{
+    return juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));
+}
+
+juce::String typographic (std::string_view utf8)
+{
+    std::string text;
+    appendTypographic (text, utf8);
+    return textOf (text);
+}
 } // namespace vendrel::appkit

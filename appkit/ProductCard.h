@@ -28,4 +28,9 @@ struct ProductCard
     /** Maker and product joined by a space, with typographic apostrophes (UTF-8). */
     std::string fullName() const;
 };
+
+/** UTF-8 bytes as text. */
+juce::String textOf (std::string_view utf8);
+/** UTF-8 bytes as text with every straight apostrophe made typographic (U+2019). */
+juce::String typographic (std::string_view utf8);
 } // namespace vendrel::appkit

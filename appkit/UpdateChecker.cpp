@@ -25,11 +25,6 @@ std::string bytesOf (const juce::String& text)
     return text.toStdString();
 }
 
-juce::String textOf (std::string_view bytes)
-{
-    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
-}
-
 bool isSiteProduct (const juce::String& product)
 {
     const auto bytes = bytesOf (product);

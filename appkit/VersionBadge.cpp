@@ -30,8 +30,7 @@ VersionBadge::VersionBadge (UpdateChecker& checkerToAsk, Config configToUse, juc
     : checker (checkerToAsk), config (std::move (configToUse)), formatName (std::move (formatNameToShow))
 {
     if (config.card && config.productName.isEmpty())
-        config.productName = juce::String::fromUTF8 (config.card->product.data(), (int) config.card->product.size())
-                                 .replace ("'", juce::String::charToString (0x2019));
+        config.productName = typographic (config.card->product);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTooltip (i18n::fill (i18n::tr ("{product} {version} ({format}). Click for updates"),
                             { { "product", config.productName },
