@@ -65,8 +65,10 @@ TEST (ReverbEditorInputs, StartsThePickerOnlyInTheStandaloneApplication)
     EXPECT_TRUE (picker.starts.empty());
 
     auto standalone = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    juce::String menuFace;
     {
-        const ReverbEditor editor (*standalone);
+        ReverbEditor editor (*standalone);
+        menuFace = editor.header.productHeader.menuLook.getPopupMenuFont().getTypefaceName();
     }
     ASSERT_EQ (picker.starts.size(), 1u);
 
@@ -80,6 +82,7 @@ TEST (ReverbEditorInputs, StartsThePickerOnlyInTheStandaloneApplication)
     EXPECT_EQ (start.hot, theme::orange);
     // The editor is gone by now: what it handed over must not need it.
     EXPECT_FLOAT_EQ (start.font (13.0f).getHeight(), 13.0f);
+    EXPECT_EQ (start.font (13.0f).getTypefaceName(), menuFace);
 }
 
 TEST (ReverbEditorInputs, KeepsTheChoicesInTheProductSettings)
@@ -159,5 +162,50 @@ TEST (ReverbEditorInputs, NamesItsWindowAfterTheProductOnlyInTheStandaloneApplic
         EXPECT_EQ (window.getName(), c.title);
         window.clearContentComponent();
     }
+}
+
+TEST (ReverbEditorInputs, TheStandaloneHeaderHoldsThePowerRunTheFullScreenButtonAndTheGear)
+{
+    StandInPicker picker;
+    auto processor = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    ReverbEditor editor (*processor);
+    editor.stopTimer();
+    const auto& slots = editor.header.productHeader.trailing;
+
+    const auto expectRun = [&] (const juce::String& words)
+    {
+        SCOPED_TRACE (words);
+        const int w = editor.inputButton.width();
+        EXPECT_EQ (editor.inputButton.text, words);
+        EXPECT_EQ (slots[1].component, &editor.powerRun);
+        EXPECT_EQ (slots[1].width, w + 48);
+        const int h = editor.powerRun.getHeight();
+        EXPECT_GT (h, 0);
+        EXPECT_EQ (editor.inputButton.getBounds(), juce::Rectangle<int> (0, 0, w, h));
+        EXPECT_EQ (editor.power.getBounds(), juce::Rectangle<int> (w + 18, 0, 26, h));
+        EXPECT_EQ (editor.power.getParentComponent(), &editor.powerRun);
+    };
+    expectRun (kNoInputs);
+    EXPECT_EQ (slots[0].component, nullptr);
+    EXPECT_EQ (slots[2].component, &editor.fullScreenButton);
+    EXPECT_EQ (slots[2].width, 30);
+    EXPECT_EQ (slots[3].component, &editor.gear);
+    EXPECT_EQ (editor.inputButton.normal, theme::textDim);
+    EXPECT_EQ (editor.inputButton.hover, theme::text);
+    EXPECT_EQ (editor.fullScreenButton.getTooltip(), "Full screen");
+    EXPECT_EQ (editor.leaveFullScreenButton.getTooltip(), "Leave full screen");
+    EXPECT_EQ (editor.fullScreenButton.ink, theme::textDim.withMultipliedAlpha (1.2195122f));
+
+    // A wider choice widens the slot on the next tick.
+    picker.inputs = 16;
+    picker.words = "IN 11 + IN 12";
+    editor.pull (false, 0.033);
+    expectRun ("IN 11 + IN 12");
+    EXPECT_GT (editor.inputButton.width(), ReverbEditor::InputButton().width());
+
+    // No window around the editor: the full-screen actions leave the header as it is.
+    editor.fullScreenButton.onClick();
+    EXPECT_FALSE (editor.fullScreenShown);
+    EXPECT_EQ (slots[2].component, &editor.fullScreenButton);
 }
 } // namespace reverb

@@ -1,13 +1,16 @@
 #include "editor/ReverbEditor.h"
 
+#include "editor/Tips.h"
 #include "plugin/ReverbProcessor.h"
 #include "tests/plugin/WavFile.h"
+#include "tests/support/RepaintProbe.h"
 #include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace reverb
 {
@@ -27,17 +30,28 @@ bool anyTapReady (const Telemetry& telemetry)
     return telemetry.taps.input->ready || telemetry.taps.wetMid->ready || telemetry.taps.wetSide->ready;
 }
 
-/** The product settings are shared by every processor of the binary: a test's size keys go with it. */
-struct SizeKeys
+/** Settings keys a test writes into the shared product settings, removed before and after it. */
+struct SettingKeys
 {
-    explicit SizeKeys (ReverbProcessor& processor) : file (*processor.settings->file) { forget(); }
-    ~SizeKeys() { forget(); }
+    SettingKeys (ReverbProcessor& processor, std::initializer_list<const char*> names)
+        : file (*processor.settings->file), keys (names)
+    {
+        forget();
+    }
+    ~SettingKeys() { forget(); }
     void forget()
     {
-        file.removeValue ("scale");
-        file.removeValue ("designWidth");
+        for (const auto* key : keys)
+            file.removeValue (key);
     }
     juce::PropertiesFile& file;
+    std::vector<const char*> keys;
+};
+
+/** The product settings are shared by every processor of the binary: a test's size keys go with it. */
+struct SizeKeys : SettingKeys
+{
+    explicit SizeKeys (ReverbProcessor& processor) : SettingKeys (processor, { "scale", "designWidth" }) {}
 };
 
 /** A clock the test moves by hand, and an editor that ticks only when told. */
@@ -337,5 +351,112 @@ TEST (ReverbEditor, SpacePlaysTheFirstLoopAndStopsRewound)
     EXPECT_EQ (player.readPos, 0.0);
     EXPECT_EQ (player.name, "Drums"); // stays loaded for the next start
     folder.deleteRecursively();
+}
+
+TEST (ReverbEditor, FooterTrimsAndTheBalanceStripStartAsTheSettingsSay)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    SettingKeys keys (*processor, { "face.density", "face.mod", "balanceStrip" });
+    keys.file.setValue ("face.density", true);
+    keys.file.setValue ("balanceStrip", false);
+    ReverbEditor editor (*processor);
+
+    ASSERT_EQ (editor.faceTrims.size(), 2u);
+    EXPECT_STREQ (editor.faceTrims[0].id, "density");
+    EXPECT_STREQ (editor.faceTrims[1].id, "mod");
+    EXPECT_TRUE (editor.faceTrims[0].pot->isVisible());
+    EXPECT_FALSE (editor.faceTrims[1].pot->isVisible());
+    EXPECT_EQ (editor.faceTrims[0].pot->getParentComponent(), &editor.footer);
+    EXPECT_EQ (editor.faceTrims[0].pot->getTooltip(), ui::tipText (47));
+    EXPECT_FALSE (editor.graph.showStrip);
+
+    editor.setOnFace ("mod", true);
+    editor.setOnFace ("density", false);
+    EXPECT_TRUE (editor.onFace ("mod"));
+    EXPECT_FALSE (editor.onFace ("density"));
+    EXPECT_TRUE (keys.file.getBoolValue ("face.mod"));
+    EXPECT_TRUE (keys.file.containsKey ("face.density"));
+    EXPECT_FALSE (editor.faceTrims[0].pot->isVisible());
+    EXPECT_TRUE (editor.faceTrims[1].pot->isVisible());
+    EXPECT_GT (editor.faceTrims[1].pot->getWidth(), 0); // laid out again
+
+    keys.forget();
+    const ReverbEditor plain (*processor);
+    EXPECT_TRUE (plain.graph.showStrip);
+    EXPECT_FALSE (plain.faceTrims[0].pot->isVisible());
+}
+
+TEST (ReverbEditor, TheDecayPicturesShortestSpanIsClampedAndNeverNaN)
+{
+    struct Case
+    {
+        const char* stored; // null: not stored
+        double minSpan;
+    };
+    const Case cases[] = { { nullptr, 2.5 }, { "4", 4.0 },   { "0.1", 0.5 },
+                           { "20", 10.0 },   { "nan", 2.5 }, { "-inf", 2.5 } };
+
+    auto processor = std::make_unique<ReverbProcessor>();
+    SettingKeys keys (*processor, { "glassMinSeconds" });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored != nullptr ? c.stored : "missing");
+        keys.forget();
+        if (c.stored != nullptr)
+            keys.file.setValue ("glassMinSeconds", c.stored);
+        const ReverbEditor editor (*processor);
+        EXPECT_EQ (editor.curve.pickScale.minSpan, c.minSpan);
+        EXPECT_GE (editor.curve.pickScale.spanTarget, c.minSpan);
+    }
+}
+
+TEST (ReverbEditor, ASteadyLoadCausesNoFooterRepaints)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    ReverbEditor editor (*processor);
+    editor.stopTimer();
+    editor.pull (false, 0.033); // whatever the first tick brings
+    testing_support::RepaintProbe probe (editor.footer);
+    auto& load = processor->loadStats.smoothedTotal;
+
+    load = 12.34f;
+    for (int i = 0; i < 400; ++i)
+        editor.pull (false, 0.033);
+    EXPECT_FLOAT_EQ (editor.footer.load, 12.3f);
+    probe.clear();
+    for (int i = 0; i < 60; ++i)
+        editor.pull (false, 0.033);
+    EXPECT_EQ (probe.count(), 0);
+
+    load = 40.0f; // moves the one-decimal value on the next tick
+    editor.pull (false, 0.033);
+    EXPECT_GT (probe.count(), 0);
+    EXPECT_NEAR (editor.footer.load, 12.3f + (40.0f - 12.3f) * 0.06f, 0.06f);
+}
+
+TEST (ReverbEditor, KeysItDoesNotTakeGoToTheHeader)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    processor->loopPlayer.loops.clear();
+    ReverbEditor editor (*processor);
+
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('2')));
+    EXPECT_EQ (processor->workspace.history.active, 1);
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));  // no loops
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))); // not full screen
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress ('q')));
+}
+
+TEST (ReverbEditor, TooltipsOpenInTheEditorInItsOwnLook)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    ReverbEditor editor (*processor);
+    EXPECT_EQ (editor.tooltips.getParentComponent(), &editor);
+    EXPECT_EQ (&editor.tooltips.getLookAndFeel(), &editor.tipLook);
+    EXPECT_EQ (editor.gear.getTooltip(), "Options");
+    EXPECT_EQ (editor.power.getTooltip(), "Bypass");
+    const ui::Fader* faders[] = { &editor.decay, &editor.pre, &editor.tone, &editor.bass };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (faders[i]->tipId, 16 + i);
 }
 } // namespace reverb
