@@ -2,6 +2,7 @@
 
 #include "editor/Theme.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/support/GestureLog.h"
 #include "tests/support/Window.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,18 @@ struct Shown
     }
 
     juce::PropertiesFile& settings() { return *processor->settings->file; }
+
+    void set (const char* id, float plain)
+    {
+        auto* p = processor->parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    /** A point of a widget in the editor's coordinates, from a point in the widget's own. */
+    juce::Point<float> at (juce::Component& widget, juce::Point<float> local)
+    {
+        return editor->getLocalPoint (&widget, local);
+    }
 
     std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
     std::unique_ptr<ReverbEditor> editor;
@@ -151,4 +164,95 @@ TEST (ReverbEditorWindow, ACornerDragIsSavedOnlyAfterTheRelease)
     EXPECT_EQ (editor.canvas.getWidth(), 1311);
 }
 
+TEST (ReverbEditorWindow, PlateToRoomTakesTheGroundAtOnceAndFadesTheWidgetsOverFiveTicks)
+{
+    Shown shown;
+    shown.settings().removeValue ("colourfulModes");
+    shown.set ("decayroom", 4.0f); // the track lit to the top, where it takes the full ink
+    shown.tick (0.03);
+    auto& editor = *shown.editor;
+    const auto plate = ui::inksFor (0, true);
+    const auto room = ui::inksFor (3, true);
+    ASSERT_EQ (editor.graph.inks, plate);
+
+    shown.set ("mode", 3.0f);
+    shown.tick (0.03);
+    EXPECT_EQ (editor.graph.groundInks, room);
+    EXPECT_EQ (editor.decay.handle.param->getParameterID(), "decayroom");
+    EXPECT_EQ (editor.tone.handle.param->getParameterID(), "toneroom");
+    for (int tick = 1; tick < 5; ++tick)
+    {
+        SCOPED_TRACE (tick);
+        EXPECT_NE (editor.graph.inks, room);
+        EXPECT_NE (editor.graph.inks, plate);
+        EXPECT_NE (editor.decay.colour, room.primary);
+        shown.tick (0.03);
+    }
+    EXPECT_EQ (editor.graph.inks, room);
+    EXPECT_EQ (editor.mixColumn.inks, room);
+    for (const auto* fader : { &editor.decay, &editor.pre, &editor.tone, &editor.bass })
+        EXPECT_EQ (fader->colour, room.primary);
+    EXPECT_EQ (editor.faceTrims[0].pot->colour, room.primary);
+    EXPECT_TRUE (editor.modeBar.colourful);
+
+    const auto picture = testing_support::snapshot (editor);
+    testing_support::savePicture (picture);
+    const auto track = editor.decay.getBounds().withHeight (30).translated (0, 28);
+    EXPECT_GT (testing_support::shareNear (picture, track, room.primary, 30), 0.02f);
+    EXPECT_EQ (testing_support::shareNear (picture, track, plate.primary, 30), 0.0f);
+}
+
+TEST (ReverbEditorWindow, APressOnDecayRightAfterAHostModeChangeEditsTheNewMode)
+{
+    Shown shown;
+    shown.tick (0.03);
+    auto& editor = *shown.editor;
+    auto& parameters = shown.processor->parameters;
+    testing_support::GestureLog log ({ parameters.getParameter ("decayplate"), parameters.getParameter ("decayhall") });
+
+    shown.set ("mode", 1.0f); // no tick in between
+    PeerInput input (editor);
+    const auto from = shown.at (editor.decay, { 22.0f, 240.0f });
+    input.press (from);
+    input.drag (from - juce::Point<float> (0, 40));
+    input.release (from - juce::Point<float> (0, 40));
+    testing_support::savePicture (testing_support::snapshot (editor));
+
+    EXPECT_TRUE (log.oneGesture ("decayhall"));
+    EXPECT_FALSE (log["decayhall"].values.empty());
+    EXPECT_EQ (log["decayplate"].begins, 0);
+    EXPECT_TRUE (log["decayplate"].values.empty());
+    EXPECT_EQ (shown.processor->workspace.openGestures, 0);
+}
+
+TEST (ReverbEditorWindow, ThePowerButtonTwiceGivesTheFirstBypassBackInAGestureEach)
+{
+    Shown shown;
+    shown.tick (0.03);
+    auto& editor = *shown.editor;
+    auto& workspace = shown.processor->workspace;
+    juce::RangedAudioParameter* bypass = shown.processor->bypass;
+    const float first = bypass->getValue();
+    testing_support::GestureLog log ({ bypass });
+    const auto id = bypass->getParameterID();
+    PeerInput input (editor);
+    const auto power = shown.at (editor.power, editor.power.getLocalBounds().getCentre().toFloat());
+
+    input.click (power);
+    EXPECT_NE (bypass->getValue(), first);
+    EXPECT_TRUE (editor.power.lit);
+    EXPECT_TRUE (log.oneGesture (id));
+    EXPECT_EQ (workspace.openGestures, 0);
+    testing_support::savePicture (testing_support::snapshot (editor), "bypassed");
+
+    input.wait (600); // not a double-click
+    input.click (power);
+    EXPECT_EQ (bypass->getValue(), first);
+    EXPECT_FALSE (editor.power.lit);
+    EXPECT_EQ (log[id].begins, 2);
+    EXPECT_EQ (log[id].ends, 2);
+    EXPECT_EQ (log[id].valuesOutsideGesture, 0);
+    EXPECT_EQ (workspace.openGestures, 0);
+    EXPECT_EQ (workspace.history.gestureDepth, 0);
+}
 } // namespace reverb
