@@ -1,8 +1,11 @@
 #include "standalone/StandaloneFilterWindow.h"
 
+#include "editor/InputPickerActions.h"
 #include "editor/ReverbEditor.h"
 #include "plugin/ReverbProcessor.h"
 #include "standalone/StandaloneFilterApp.h"
+#include "standalone/inputs/InputPickerHook.h"
+#include "standalone/inputs/Picker.h"
 #include "tests/standalone/FakeAudioDevice.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
@@ -159,6 +162,8 @@ TEST (StandaloneFilterWindow, MenuResultsRunTheirItemsAndIgnoreTheRest)
 
 TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRuns)
 {
+    using Picker = vendrel::appkit::standalone_inputs_held::StandaloneInputs::Picker;
+    reverb::installInputPicker();
     juce::PropertySet settings;
     settings.setValue ("shouldMuteInput", false);
     auto holder = makeHolder (settings);
@@ -176,6 +181,8 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
     running.savePluginState();
     const juce::Component::SafePointer<juce::Component> oldEditor (running.processor->getActiveEditor());
     ASSERT_NE (oldEditor, nullptr);
+    auto* const picker = Picker::instance;
+    EXPECT_NE (picker, nullptr);
     const int startsBefore = device->starts;
     EXPECT_EQ (window->getName(), "Pelloway Reverb"); // the editor names the window it is put into
 
@@ -189,6 +196,9 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
     EXPECT_EQ (editor->getAudioProcessor(), running.processor.get());
     EXPECT_EQ (editor->getParentComponent(), window->getContentComponent());
     EXPECT_EQ (window->getName(), "Pelloway Reverb");
+    EXPECT_EQ (Picker::instance, picker); // the new editor found it and made none
+    auto& reverbEditor = dynamic_cast<reverb::ReverbEditor&> (*editor);
+    EXPECT_EQ (reverbEditor.header.productHeader.trailing[1].component, &reverbEditor.powerRun);
     EXPECT_EQ (running.deviceManager.getCurrentAudioDevice(), device);
     EXPECT_TRUE (device->isPlaying());
     EXPECT_EQ (device->starts, startsBefore);
@@ -205,6 +215,10 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
         peak = output.getMagnitude (0, 0, 256);
     }
     EXPECT_GT (peak, 1.0e-3f);
+    testing_support::savePicture (testing_support::snapshot (*window));
+
+    delete Picker::instance;
+    reverb::InputPickerActions::installed() = {};
 }
 
 TEST (StandaloneFilterWindow, PlacesItselfFromTheStoredPositionWithinTheDisplay)
@@ -374,10 +388,76 @@ TEST (StandaloneFilterWindow, EditorZoomLeavesFullScreen)
     stepped.tick (1.0);
     EXPECT_FALSE (stepped.sizeKeys().containsKey ("scale"));
 
+    stepped.tick (0.03);
+    ASSERT_TRUE (editor.fullScreenShown);
     editor.zoomTo (0.75);
     EXPECT_FALSE (window->isFullScreen());
+    EXPECT_FALSE (editor.fullScreenShown);
     EXPECT_EQ (editor.getHeight(), 450);
     EXPECT_DOUBLE_EQ (stepped.sizeKeys().getDoubleValue ("scale"), 0.75);
+}
+
+TEST (StandaloneFilterWindow, TheFullScreenGlyphFollowsTheWindowWhoeverChangesIt)
+{
+    SteppedEditor stepped;
+    pumpMessages(); // the X server's answers to the window's showing, which would undo a full screen later
+    auto& editor = stepped.editor;
+    auto& window = stepped.window;
+    const auto& slots = editor.header.productHeader.trailing;
+    EXPECT_EQ (slots[1].component, &editor.powerRun);
+    EXPECT_TRUE (editor.inputButton.isShowing());
+    EXPECT_TRUE (editor.power.isShowing());
+    EXPECT_EQ (slots[3].component, &editor.gear);
+    const auto shows = [&] (juce::Component& button)
+    { return slots[2].component == &button && button.isShowing() && slots[2].width == 30; };
+    ASSERT_TRUE (shows (editor.fullScreenButton));
+
+    const auto click = [&] (juce::Component& button)
+    {
+        testing_support::PeerInput input (editor);
+        input.click (editor.getLocalPoint (&button, button.getLocalBounds().getCentre().toFloat()));
+        pumpMessages();
+    };
+    click (editor.fullScreenButton);
+    EXPECT_TRUE (window->isFullScreen());
+    EXPECT_TRUE (editor.fullScreenShown);
+    EXPECT_TRUE (shows (editor.leaveFullScreenButton));
+    EXPECT_EQ (editor.fullScreenButton.getParentComponent(), nullptr);
+    testing_support::savePicture (testing_support::snapshot (*window), "full");
+
+    window->setFullScreen (false); // not through the editor
+    stepped.tick (0.03);
+    EXPECT_FALSE (editor.fullScreenShown);
+    EXPECT_TRUE (shows (editor.fullScreenButton));
+
+    window->setFullScreen (true);
+    stepped.tick (0.03);
+    EXPECT_TRUE (shows (editor.leaveFullScreenButton));
+    click (editor.leaveFullScreenButton);
+    EXPECT_FALSE (window->isFullScreen());
+    EXPECT_TRUE (shows (editor.fullScreenButton));
+}
+
+TEST (StandaloneFilterWindow, EscapeLeavesFullScreenAndIsNotTakenOtherwise)
+{
+    SteppedEditor stepped;
+    auto& editor = stepped.editor;
+    auto& window = stepped.window;
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+    EXPECT_FALSE (editor.keyPressed (escape));
+    EXPECT_FALSE (window->isFullScreen());
+
+    window->setFullScreen (true);
+    stepped.tick (0.03);
+    ASSERT_TRUE (editor.fullScreenShown);
+    EXPECT_FALSE (editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (window->isFullScreen());
+    EXPECT_TRUE (editor.keyPressed (escape));
+    EXPECT_FALSE (window->isFullScreen());
+    EXPECT_FALSE (editor.fullScreenShown);
+    EXPECT_EQ (editor.header.productHeader.trailing[2].component, &editor.fullScreenButton);
+    EXPECT_FALSE (editor.keyPressed (escape));
 }
 
 TEST (StandaloneFilterApp, QuitRequestClosesOpenDialogsThenQuits)
