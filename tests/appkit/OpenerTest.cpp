@@ -1,4 +1,5 @@
 #include "appkit/Opener.h"
+#include "tests/appkit/RecordedLaunches.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,7 @@ namespace vendrel::appkit
 {
 namespace
 {
-// Records what would run instead of starting a browser or a file manager.
-struct RecordedLaunches
-{
-    RecordedLaunches()
-        : previous (setLauncher (
-            [this] (const juce::StringArray& command)
-            {
-                commands.push_back (command);
-                return true;
-            }))
-    {
-    }
-    ~RecordedLaunches() { setLauncher (std::move (previous)); }
-
-    std::vector<juce::StringArray> commands;
-    Launcher previous;
-};
+using test::RecordedLaunches;
 
 struct LinkCase
 {

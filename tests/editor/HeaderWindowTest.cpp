@@ -14,58 +14,16 @@ namespace reverb::ui
 {
 namespace
 {
+using testing_support::closeMenus;
+using testing_support::menus;
+using testing_support::onDesktop;
 using testing_support::OnScreen;
 using testing_support::PeerInput;
+using testing_support::pick;
+using testing_support::rowsOf;
 
 const juce::ModifierKeys kCtrl (juce::ModifierKeys::ctrlModifier);
 const juce::ModifierKeys kRight (juce::ModifierKeys::rightButtonModifier);
-
-/** The popup menus and alert windows on screen, newest last. */
-template <typename Kind>
-std::vector<Kind*> onDesktop (const juce::String& name = {})
-{
-    std::vector<Kind*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = dynamic_cast<Kind*> (desktop.getComponent (i)))
-            if (c->isVisible() && (name.isEmpty() || c->getName() == name))
-                found.push_back (c);
-    return found;
-}
-
-std::vector<juce::Component*> menus()
-{
-    return onDesktop<juce::Component> ("menu");
-}
-
-/** The texts of a menu window's rows, as its accessibility tells them. */
-juce::StringArray rowsOf (juce::Component& menu)
-{
-    juce::StringArray rows;
-    for (auto* row : menu.getChildren())
-        if (auto* handler = row->getAccessibilityHandler())
-            rows.add (handler->getTitle());
-    return rows;
-}
-
-/** In the newest menu, moves `steps` selectable rows down (up when negative), then opens that row's submenu or
-    picks it. */
-void pick (int steps, bool openSubmenu = false)
-{
-    ASSERT_FALSE (menus().empty());
-    PeerInput keys (*menus().back());
-    const juce::KeyPress move (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey);
-    for (int i = 0; i < std::abs (steps); ++i)
-        keys.key (move);
-    keys.key (juce::KeyPress (openSubmenu ? juce::KeyPress::rightKey : juce::KeyPress::returnKey));
-    testing_support::pumpMessages();
-}
-
-void closeMenus()
-{
-    juce::PopupMenu::dismissAllActiveMenus();
-    testing_support::pumpUntil ([] { return menus().empty(); });
-}
 
 juce::AlertWindow* alertTitled (const juce::String& title)
 {

@@ -159,6 +159,38 @@ void PeerInput::wait (int milliseconds)
 }
 
 //==============================================================================
+std::vector<juce::Component*> menus()
+{
+    return onDesktop<juce::Component> ("menu");
+}
+
+juce::StringArray rowsOf (juce::Component& menu)
+{
+    juce::StringArray rows;
+    for (auto* row : menu.getChildren())
+        if (auto* handler = row->getAccessibilityHandler())
+            rows.add (handler->getTitle());
+    return rows;
+}
+
+void pick (int steps, bool openSubmenu)
+{
+    ASSERT_FALSE (menus().empty());
+    PeerInput keys (*menus().back());
+    const juce::KeyPress move (steps > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey);
+    for (int i = 0; i < std::abs (steps); ++i)
+        keys.key (move);
+    keys.key (juce::KeyPress (openSubmenu ? juce::KeyPress::rightKey : juce::KeyPress::returnKey));
+    pumpMessages();
+}
+
+void closeMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpUntil ([] { return menus().empty(); });
+}
+
+//==============================================================================
 juce::File artefactsFolder()
 {
     const juce::File folder (REVERB_TEST_ARTEFACTS);

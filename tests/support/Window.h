@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace testing_support
 {
 /** Shows a component as a real top-level window for as long as it lives, focused, and takes it off again: one
@@ -51,6 +53,32 @@ private:
     juce::Component& target;
     juce::ModifierKeys buttons; // held now
 };
+
+/** The visible windows on the desktop of a kind (popup menus, alert windows), of one name when given, newest last. */
+template <typename Kind>
+std::vector<Kind*> onDesktop (const juce::String& name = {})
+{
+    std::vector<Kind*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = dynamic_cast<Kind*> (desktop.getComponent (i)))
+            if (c->isVisible() && (name.isEmpty() || c->getName() == name))
+                found.push_back (c);
+    return found;
+}
+
+/** The popup menus on screen, newest last. */
+std::vector<juce::Component*> menus();
+
+/** The texts of a menu window's rows, as its accessibility tells them. */
+juce::StringArray rowsOf (juce::Component& menu);
+
+/** In the newest menu, moves `steps` selectable rows down (up when negative), then opens that row's submenu or
+    picks it. */
+void pick (int steps, bool openSubmenu = false);
+
+/** Dismisses every popup menu and waits until none is on screen. */
+void closeMenus();
 
 /** Where window tests leave their pictures: test-artefacts/ in the build tree, created on first use. */
 juce::File artefactsFolder();
