@@ -73,7 +73,7 @@ juce::Rectangle<float> BrandMark::inkOf (const juce::Font& font, const juce::Str
 
 std::optional<BrandMark::Layout> BrandMark::layout (int height) const
 {
-    const float left = inBlister ? leftInset : kDefaultLeft;
+    const float left = contentLeft();
     if (! (capRatio > 0.0f && descRatio >= 0.0f && pitch >= kLeastPitch && pitch < kHuge))
         return std::nullopt;
 
@@ -103,6 +103,11 @@ std::optional<BrandMark::Layout> BrandMark::layout (int height) const
     l.textY = kTop;
     l.lines = *lines;
     return l;
+}
+
+float BrandMark::contentLeft() const
+{
+    return inBlister ? leftInset : kDefaultLeft;
 }
 
 int BrandMark::preferredContentWidth (int height) const

@@ -41,6 +41,8 @@ public:
     /** Nothing when the height leaves no room or the inks are degenerate. */
     std::optional<Layout> layout (int height) const;
     int preferredContentWidth (int height) const override;
+    /** Where the content starts from the mark's left edge: the blister's inset inside one, else a fixed margin. */
+    float contentLeft() const;
     /** Draws one line so that its ink's left edge sits exactly at x. */
     static void drawLine (juce::Graphics& g, const juce::String& text, float size, float x, float baseline,
                           juce::Colour colour);
