@@ -1,56 +1,184 @@
 #include "editor/ReverbEditor.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Noise.h"
+#include "tests/support/Window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <thread>
 
+// The editor in a real window: run on a display with room for 200 % zoom,
+//   tests/support/with_xvfb.sh --screen 3840x2160 build/bench/reverb_editor_bench
 namespace
 {
-constexpr double kFrameMs = 1000.0 / 30.0; // one refresh of the editor's 30 Hz tick
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
 
-// One refresh with all three spectrum taps holding a full 16384-sample snapshot, the argument's count of its
-// samples new.
+constexpr double kFrameMs = 1000.0 / 30.0; // one refresh of the editor's 30 Hz tick
+constexpr int kDesignWidth = 1280;
+
+/** The default look, counting the pictures a window's peer paints: it asks the look for a renderer once for each. */
+struct CountingLook : juce::LookAndFeel_V4
+{
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image,
+                                                                          juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& clip) override
+    {
+        ++pictures;
+        return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
+    }
+
+    int pictures = 0;
+};
+
+/** The editor on screen, 1280 design pixels wide at a zoom, refreshed only when told, with every graph feature
+    on, all three spectrum taps holding a full 16384-sample snapshot and the meters a loud frame; one second of
+    refreshes has run, so that fades, holds and the decay picture have settled. */
+struct Shown
+{
+    explicit Shown (double zoom)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        processor->settings->file->setValue ("designWidth", kDesignWidth);
+        processor->settings->file->setValue ("scale", zoom);
+        for (const char* id : { "lpfon", "monoon", "deesson" })
+            processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+
+        editor = std::make_unique<reverb::ReverbEditor> (*processor);
+        editor->stopTimer();
+        screen = std::make_unique<testing_support::OnScreen> (*editor);
+        // The editor starts the decay atlas's measurement: let it finish before timing on a quiet machine.
+        while (! processor->atlas.atlas.ready.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+        testing_support::Noise noise;
+        for (auto* tap : taps())
+        {
+            for (auto& sample : tap->snapshot)
+                sample = noise.next();
+            tap->size = reverb::views::Taps::Tap::kCapacity;
+            tap->order = 14;
+            tap->newSamples = reverb::views::Taps::Tap::kCapacity;
+        }
+        for (int tick = 0; tick < 30; ++tick)
+            pull();
+        exact = editor->getWidth() == juce::roundToInt (kDesignWidth * zoom)
+                && editor->getHeight() == juce::roundToInt (600 * zoom);
+    }
+
+    ~Shown()
+    {
+        screen.reset();
+        editor.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    std::array<reverb::views::Taps::Tap*, 3> taps()
+    {
+        auto& all = processor->telemetry.taps;
+        return { all.input.get(), all.wetMid.get(), all.wetSide.get() };
+    }
+
+    /** Hands the editor what the audio thread publishes in a tick: the taps, then a meter frame. */
+    void publish()
+    {
+        for (auto* tap : taps())
+            tap->ready.store (true);
+        auto& telemetry = processor->telemetry;
+        auto& frame = telemetry.frame;
+        frame.peakDry = -6.0f;
+        frame.peakWet = -3.0f;
+        frame.rmsDry = -12.0f;
+        frame.rmsWet = -9.0f;
+        frame.duckGr = -4.0f;
+        frame.deessGr = -5.0f;
+        frame.deessLevel = -8.0f;
+        frame.seq = ++published;
+        telemetry.fresh.store (true);
+    }
+
+    /** One refresh of what was just published; seconds taken. */
+    double pull()
+    {
+        publish();
+        const auto start = Clock::now();
+        editor->pull (false, 1.0 / 30.0);
+        return Seconds (Clock::now() - start).count();
+    }
+
+    CountingLook look;
+    std::unique_ptr<reverb::ReverbProcessor> processor = std::make_unique<reverb::ReverbProcessor>();
+    std::unique_ptr<reverb::ReverbEditor> editor;
+    std::unique_ptr<testing_support::OnScreen> screen;
+    std::uint64_t published = 0;
+    bool exact = false; // the display had room for the size asked for
+};
+
+// The frame's share taken by the timed part of the iterations, in percent.
+void frameShare (benchmark::State& state, double busySeconds)
+{
+    state.counters["frame%"] =
+        benchmark::Counter (busySeconds / (kFrameMs / 1000.0) * 100.0, benchmark::Counter::kAvgIterations);
+}
+
+// One refresh, with a tick's meter frame and the argument's count of new samples in each tap.
 void pullWithFullTaps (benchmark::State& state)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    auto processor = std::make_unique<reverb::ReverbProcessor>();
-    reverb::ReverbEditor editor (*processor);
-    editor.stopTimer();
-    // The editor starts the decay atlas's measurement: let it finish before timing on a quiet machine.
-    while (! processor->atlas.atlas.ready.load())
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-
-    auto& taps = processor->telemetry.taps;
-    testing_support::Noise noise;
-    for (auto* tap : { taps.input.get(), taps.wetMid.get(), taps.wetSide.get() })
-    {
-        for (auto& sample : tap->snapshot)
-            sample = noise.next();
-        tap->size = reverb::views::Taps::Tap::kCapacity;
-        tap->order = 14;
+    Shown shown (1.0);
+    for (auto* tap : shown.taps())
         tap->newSamples = static_cast<std::int32_t> (state.range (0));
-    }
 
     double busySeconds = 0.0;
     for (auto _ : state)
     {
-        for (auto* tap : { taps.input.get(), taps.wetMid.get(), taps.wetSide.get() })
-            tap->ready.store (true);
-        const auto start = std::chrono::steady_clock::now();
-        editor.pull (false, 1.0 / 30.0);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime (took.count());
-        busySeconds += took.count();
+        const double took = shown.pull();
+        state.SetIterationTime (took);
+        busySeconds += took;
     }
-    // The pull's share of the frame, in percent.
-    state.counters["frame%"] =
-        benchmark::Counter (busySeconds / (kFrameMs / 1000.0) * 100.0, benchmark::Counter::kAvgIterations);
+    frameShare (state, busySeconds);
+}
+
+// One paint of the whole editor by its window's peer with JUCE's software renderer, the copy to the window
+// included, at a zoom in percent: what a resize or a change of inks costs, the most a frame can ask for.
+void editorPaint (benchmark::State& state)
+{
+    Shown shown (static_cast<double> (state.range (0)) / 100.0);
+    if (! shown.exact)
+    {
+        state.SkipWithError ("the display has no room for the editor at this zoom");
+        return;
+    }
+    auto& peer = *shown.editor->getPeer();
+
+    double busySeconds = 0.0;
+    for (auto _ : state)
+    {
+        // The peer paints nothing until the X server has taken its last picture: let the server's answer in.
+        for (;;)
+        {
+            shown.editor->repaint();
+            const int before = shown.look.pictures;
+            const auto start = Clock::now();
+            peer.performAnyPendingRepaintsNow();
+            const double took = Seconds (Clock::now() - start).count();
+            if (shown.look.pictures != before)
+            {
+                state.SetIterationTime (took);
+                busySeconds += took;
+                break;
+            }
+            testing_support::pumpMessages();
+        }
+    }
+    frameShare (state, busySeconds);
 }
 } // namespace
 
 // 1600 new samples: a tick's worth at 48 kHz; 16384: every sample new, the most frames per tier.
 BENCHMARK (pullWithFullTaps)->Arg (1600)->Arg (16384)->Unit (benchmark::kMillisecond)->UseManualTime();
+// 100 %: 1280 x 600; 200 %: 2560 x 1200.
+BENCHMARK (editorPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();

@@ -49,7 +49,6 @@ void frameShare (benchmark::State& state)
 // One repaint of the graph at a zoom in percent: the cached background copied, everything else drawn.
 void graphRepaint (benchmark::State& state)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
     Rig rig;
     const float zoom = (float) state.range (0) / 100.0f;
     juce::Image ground (juce::Image::ARGB, juce::roundToInt (1010 * zoom), juce::roundToInt (480 * zoom), true);
@@ -72,7 +71,6 @@ void graphRepaint (benchmark::State& state)
 // The background alone, as the cache redraws it after a resize, a new rate or new inks.
 void groundRepaint (benchmark::State& state)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
     Rig rig;
     juce::Image image (juce::Image::ARGB, 1010, 480, true);
     for (auto _ : state)
