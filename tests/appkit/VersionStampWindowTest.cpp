@@ -65,9 +65,10 @@ TEST (VersionStamp, ShortTextMarksAnythingButACleanVersion)
                                           { "", "v0.0.0+" },
                                           { "-dirty", "v0.0.0+" } })
     {
-        const StampRig r ({}, version);
+        StampRig r ({}, version);
         EXPECT_EQ (r.stamp.shortText, shown) << version;
         EXPECT_EQ (r.stamp.longText, juce::String (shown) + juce::String::fromUTF8 (" \xc2\xb7 Standalone"));
+        testing_support::savePicture (r.paintedAt (200), juce::String (version).trim());
     }
 }
 
@@ -107,7 +108,9 @@ TEST (VersionStamp, AKnownUpdateShowsFromTheFirstPaintAndThePollFollowsTheSettin
     StampRig r ("0.1.5");
     EXPECT_TRUE (r.stamp.updateShown);
     EXPECT_EQ (r.stamp.getTooltip(), "A newer release is available. Click for version and updates");
-    EXPECT_FALSE (testing_support::boundsOf (r.paintedAt (160), { 0, 0, 160, 24 }, kDot, 40).isEmpty());
+    const auto known = r.paintedAt (160);
+    testing_support::savePicture (known, "known");
+    EXPECT_FALSE (testing_support::boundsOf (known, known.getBounds(), kDot, 40).isEmpty());
     EXPECT_TRUE (r.stamp.isTimerRunning());
     EXPECT_EQ (r.stamp.getTimerInterval(), 500);
 
@@ -118,7 +121,9 @@ TEST (VersionStamp, AKnownUpdateShowsFromTheFirstPaintAndThePollFollowsTheSettin
     EXPECT_FALSE (r.stamp.updateShown);
     EXPECT_EQ (r.stamp.getTooltip(), "Version, build stamp and updates");
     EXPECT_EQ (r.host.layouts, layouts + 1);
-    EXPECT_TRUE (testing_support::boundsOf (r.paintedAt (160), { 0, 0, 160, 24 }, kDot, 40).isEmpty());
+    const auto caughtUp = r.paintedAt (160);
+    testing_support::savePicture (caughtUp, "caught-up");
+    EXPECT_TRUE (testing_support::boundsOf (caughtUp, caughtUp.getBounds(), kDot, 40).isEmpty());
 
     r.stamp.timerCallback(); // no change: no layout
     EXPECT_EQ (r.host.layouts, layouts + 1);

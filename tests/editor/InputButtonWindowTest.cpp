@@ -41,6 +41,16 @@ TEST (InputButtonWindow, IsNeverNarrowerThanItsWidestShortTextPlusTheArrow)
     }
     button.text = "IN 11 + IN 12";
     EXPECT_GT (button.width(), floor);
+
+    // At that width the text shows whole: as in a button with room to spare, not cut short by an ellipsis.
+    button.normal = button.hover = theme::text;
+    button.setSize (button.width(), 20);
+    const testing_support::OnScreen shown (button);
+    const auto fitted = testing_support::snapshot (button);
+    testing_support::savePicture (fitted);
+    const juce::Rectangle<int> textArea (0, 0, button.getWidth() - 10, 20);
+    button.setSize (button.getWidth() + 40, 20);
+    EXPECT_EQ (testing_support::shareChanged (fitted, testing_support::snapshot (button), textArea), 0.0f);
 }
 
 TEST (InputButtonWindow, ClicksOnlyWhenReleasedInsideAndLightsUpUnderThePointer)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -139,6 +140,29 @@ TEST (StandaloneFilterWindow, OptionsMenuOffersItsFourItems)
         EXPECT_FALSE (item.isTicked);
     }
     EXPECT_FALSE (items.next());
+
+    // The Options button in the title bar opens it as soon as it is pressed.
+    juce::PropertySet settings;
+    const auto window = makeWindow (settings);
+    const testing_support::OnScreen shown (*window, window->getPosition());
+    juce::Component* options = nullptr;
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == "Options")
+            options = button;
+    ASSERT_NE (options, nullptr);
+    testing_support::PeerInput input (*options);
+    const auto centre = options->getLocalBounds().getCentre().toFloat();
+    input.press (centre);
+    ASSERT_TRUE (pumpUntil ([] { return findDesktopWindow ("menu") != nullptr; }));
+    auto* shownMenu = findDesktopWindow ("menu");
+    testing_support::savePicture (testing_support::snapshot (*shownMenu), "menu");
+    EXPECT_EQ (shownMenu->getNumChildComponents(),
+               static_cast<int> (std::size (expected))); // a row for each item and separator
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (pumpUntil ([] { return findDesktopWindow ("menu") == nullptr; }));
+    input.release (centre);
 }
 
 TEST (StandaloneFilterWindow, MenuResultsRunTheirItemsAndIgnoreTheRest)
@@ -153,8 +177,10 @@ TEST (StandaloneFilterWindow, MenuResultsRunTheirItemsAndIgnoreTheRest)
     EXPECT_TRUE (isMarked (*window->pluginHolder));
 
     Window::menuCallback (1, window.get());
-    EXPECT_TRUE (pumpUntil ([] { return findDesktopWindow ("Audio/MIDI Settings") != nullptr; }));
-    delete findDesktopWindow ("Audio/MIDI Settings");
+    ASSERT_TRUE (pumpUntil ([] { return findDesktopWindow ("Audio/MIDI Settings") != nullptr; }));
+    auto* dialog = findDesktopWindow ("Audio/MIDI Settings");
+    testing_support::savePicture (testing_support::snapshot (*dialog), "settings");
+    delete dialog;
 
     Window::menuCallback (4, window.get());
     EXPECT_FALSE (isMarked (*window->pluginHolder));
@@ -230,6 +256,7 @@ TEST (StandaloneFilterWindow, PlacesItselfFromTheStoredPositionWithinTheDisplay)
         const auto probe = makeWindow (probeSettings);
         width = probe->getWidth();
         height = probe->getHeight();
+        testing_support::savePicture (testing_support::snapshot (*probe));
     }
     const auto area = userArea();
     ASSERT_LT (width, area.getWidth());
@@ -288,6 +315,7 @@ TEST (StandaloneFilterWindow, MutedInputShowsTheBarAndTheWindowGrowsByIt)
     pumpMessages();
     EXPECT_TRUE (bar->isVisible());
     EXPECT_EQ (window->getHeight(), mutedHeight);
+    testing_support::savePicture (testing_support::snapshot (*window));
 }
 
 TEST (StandaloneFilterWindow, NoBarWithoutAPossibleFeedbackLoop)
@@ -305,6 +333,7 @@ TEST (StandaloneFilterWindow, NoBarWithoutAPossibleFeedbackLoop)
         EXPECT_FALSE (barOf (*window)->isVisible());
         EXPECT_EQ (window->getHeight(), height);
     }
+    testing_support::savePicture (testing_support::snapshot (*window));
 }
 
 TEST (StandaloneFilterWindow, LeavesItsPositionAndTheHolderItsSetUpInTheSettings)
@@ -314,6 +343,7 @@ TEST (StandaloneFilterWindow, LeavesItsPositionAndTheHolderItsSetUpInTheSettings
         const auto window = makeWindow (settings);
         window->setTopLeftPosition (120, 70);
         EXPECT_EQ (Holder::currentInstance, window->pluginHolder.get());
+        testing_support::savePicture (testing_support::snapshot (*window));
     }
     EXPECT_EQ (settings.getIntValue ("windowX"), 120);
     EXPECT_EQ (settings.getIntValue ("windowY"), 70);
@@ -333,6 +363,7 @@ TEST (StandaloneFilterWindow, CloseButtonSavesTheStateAndQuits)
     window->pluginHolder->processor->getStateInformation (expected);
     EXPECT_EQ (stored, expected);
     EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+    testing_support::savePicture (testing_support::snapshot (*window));
 }
 
 TEST (StandaloneFilterWindow, EditorFitsTheScreenWithTheWindowAroundIt)
@@ -470,6 +501,9 @@ TEST (StandaloneFilterApp, QuitRequestClosesOpenDialogsThenQuits)
 
     app.mainWindow->pluginHolder->showAudioSettingsDialog();
     ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    testing_support::savePicture (testing_support::snapshot (*app.mainWindow));
+    testing_support::savePicture (
+        testing_support::snapshot (*juce::ModalComponentManager::getInstance()->getModalComponent (0)), "settings");
 
     auto* settings = app.appProperties.getUserSettings();
     app.systemRequestedQuit();
