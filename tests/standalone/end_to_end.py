@@ -22,7 +22,7 @@ the interface's four inputs playing a tone of its own:
 
 The application picks the JACK server because the test seeds "audioSetup" with the JACK device "system"
 before the first start. Every process started here is stopped by its own process id. The recordings and
-logs stay in the work folder for inspection.
+logs stay in the work folder for inspection, and a picture of the second run's window in the pictures folder.
 """
 
 import argparse
@@ -31,10 +31,12 @@ import math
 import os
 import select
 import signal
+import struct
 import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
+import zlib
 
 TONE_HZ = (440.0, 1250.0)
 CONTROL_HZ = (800.0, 2000.0, 3300.0)  # between and above the tones: only reverb spread reaches them
@@ -192,6 +194,26 @@ def run_tool(args, env, timeout=90):
     return result.stdout.decode()
 
 
+def save_picture(tools, gui, name):
+    """What the application's window shows, as a PNG in the pictures folder: the window tool reads it as a PPM."""
+    ppm = subprocess.run([tools.window_tool, "picture", WINDOW_TITLE], env=gui, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, timeout=90)
+    check(ppm.returncode == 0, "the window's picture: %s" % ppm.stderr.decode(errors="replace").strip())
+    magic, width, height, _, pixels = ppm.stdout.split(maxsplit=4)
+    width, height = int(width), int(height)
+    check(magic == b"P6" and len(pixels) == width * height * 3,
+          "the window's picture is not a %d x %d PPM" % (width, height))
+    rows = b"".join(b"\0" + pixels[y * width * 3:(y + 1) * width * 3] for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    os.makedirs(tools.pictures, exist_ok=True)
+    with open(os.path.join(tools.pictures, "StandaloneEndToEnd-%s.png" % name), "wb") as png:
+        png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
 def wait_for_exit(process, name):
     try:
         code = process.wait(timeout=60)
@@ -324,6 +346,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--window-tool", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--pictures", required=True)
     tools = parser.parse_args()
 
     work = os.path.abspath(tools.work)
@@ -384,6 +407,7 @@ def main():
         position = tuple(map(int, run_tool([tools.window_tool, "wait", WINDOW_TITLE], gui).split()[:2]))
         check(position == (40, 30), "run 2: the window came up at %s, not at 40, 30" % (position,))
         check_reverberated(measure(tools, env, work, "run-2-window", until_sound=True), "run 2")
+        save_picture(tools, gui, "run-2-window")
         app.send_signal(signal.SIGTERM)
         wait_for_exit(app, "run 2")
 

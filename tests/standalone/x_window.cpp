@@ -4,6 +4,7 @@
 //                          its position and size on the screen: x y width height
 //   x_window close TITLE   asks that window to close, as a window manager's close button does
 //                          (WM_DELETE_WINDOW)
+//   x_window picture TITLE prints what that window shows as a binary PPM (P6)
 //   x_window prepare       creates the atoms of that request on a bare server, as any window manager
 //                          would have: JUCE looks them up once, without creating them, when it connects
 //   x_window click X Y     moves the pointer to that point of the screen and clicks the left button
@@ -96,6 +97,42 @@ int click (Display* display, int x, int y)
     return 0;
 }
 
+// 8 bits of a channel from the pixel's bits under the visual's mask for it.
+unsigned char channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<unsigned char> (((pixel & mask) >> shift) * 255 / top);
+}
+
+int picture (Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes (display, window, &attributes);
+    XImage* image = XGetImage (display, window, 0, 0, static_cast<unsigned int> (attributes.width),
+                               static_cast<unsigned int> (attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+    {
+        std::fprintf (stderr, "x_window: the window's picture could not be read\n");
+        return 5;
+    }
+    std::printf ("P6\n%d %d\n255\n", image->width, image->height);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+        {
+            const unsigned long pixel = XGetPixel (image, x, y);
+            const unsigned char rgb[] = { channel (pixel, image->red_mask), channel (pixel, image->green_mask),
+                                          channel (pixel, image->blue_mask) };
+            std::fwrite (rgb, 1, sizeof (rgb), stdout);
+        }
+    XDestroyImage (image);
+    return 0;
+}
+
 int keys (Display* display, char** names, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -119,11 +156,11 @@ int main (int argc, char** argv)
 {
     const std::string command = argc >= 2 ? argv[1] : "";
     const bool prepare = argc == 2 && command == "prepare";
-    const bool withTitle = argc == 3 && (command == "wait" || command == "close");
+    const bool withTitle = argc == 3 && (command == "wait" || command == "close" || command == "picture");
     const bool input = (argc == 4 && command == "click") || (argc >= 3 && command == "keys");
     if (! prepare && ! withTitle && ! input)
     {
-        std::fprintf (stderr, "usage: x_window wait|close TITLE | x_window prepare | x_window click X Y | "
+        std::fprintf (stderr, "usage: x_window wait|close|picture TITLE | x_window prepare | x_window click X Y | "
                               "x_window keys KEY...\n");
         return 2;
     }
@@ -164,6 +201,10 @@ int main (int argc, char** argv)
         Window child = 0;
         XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
         std::printf ("%d %d %d %d\n", x, y, attributes.width, attributes.height);
+    }
+    else if (command == "picture")
+    {
+        result = picture (display, window);
     }
     else
     {
