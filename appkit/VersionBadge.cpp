@@ -1,5 +1,7 @@
 #include "appkit/VersionBadge.h"
 
+#include "appkit/AboutPanel.h"
+#include "appkit/CallOut.h"
 #include "appkit/Fonts.h"
 #include "appkit/I18n.h"
 #include "appkit/PresetSlot.h"
@@ -42,6 +44,107 @@ VersionBadge::VersionBadge (UpdateChecker& checkerToAsk, Config configToUse, juc
 VersionBadge::~VersionBadge()
 {
     overlay.reset();
+}
+
+void VersionBadge::mouseUp (const juce::MouseEvent& e)
+{
+    if (getLocalBounds().contains (e.getPosition()))
+        showPopup (0);
+}
+
+void VersionBadge::showAbout (juce::Component* host, Page page)
+{
+    if (host == nullptr)
+        host = getTopLevelComponent();
+    if (host == nullptr || host == this)
+    {
+        showPopup (page);
+        return;
+    }
+
+    overlay.reset();
+    overlay = std::make_unique<AboutOverlay> (makePanel(), *host);
+    // The overlay is deleted on a later turn of the message loop, never inside one of its own handlers, and
+    // only while it is still the open one: a close queued before a newer overlay opened leaves that one alone.
+    const auto close = [badge = SafePointer<VersionBadge> (this), open = SafePointer<AboutOverlay> (overlay.get())]
+    {
+        juce::MessageManager::callAsync (
+            [badge, open]
+            {
+                if (badge != nullptr && open != nullptr && badge->overlay.get() == open.getComponent())
+                    badge->overlay.reset();
+            });
+    };
+    overlay->onClose = close;
+    overlay->panel->onClose = close;
+    overlay->panel->framed = true;
+    overlay->panel->closeButton.setVisible (true);
+
+    overlay->setLookAndFeel (&getLookAndFeel());
+    host->addAndMakeVisible (*overlay);
+    overlay->toFront (true);
+    overlay->grabKeyboardFocus();
+}
+
+void VersionBadge::showPopup (Page)
+{
+    launchCallOut (*this, makePanel()).setLookAndFeel (&getLookAndFeel());
+}
+
+std::unique_ptr<VersionBadge::Panel> VersionBadge::makePanel()
+{
+    return std::make_unique<Panel> (*this, config, formatName, titleFace);
+}
+
+VersionBadge::AboutOverlay::AboutOverlay (std::unique_ptr<Panel> panelToShow, juce::Component& hostToCover)
+    : panel (std::move (panelToShow)), host (&hostToCover)
+{
+    addAndMakeVisible (*panel);
+    setWantsKeyboardFocus (true);
+    setBounds (host->getLocalBounds());
+    host->addComponentListener (this);
+}
+
+VersionBadge::AboutOverlay::~AboutOverlay()
+{
+    host->removeComponentListener (this);
+    onClose = nullptr;
+    panel.reset();
+}
+
+void VersionBadge::AboutOverlay::mouseDown (const juce::MouseEvent&)
+{
+    if (onClose)
+        onClose();
+}
+
+void VersionBadge::AboutOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black.withAlpha (0.22f));
+}
+
+bool VersionBadge::AboutOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::escapeKey || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    if (onClose)
+        onClose();
+    return true;
+}
+
+void VersionBadge::AboutOverlay::resized()
+{
+    panel->setTopLeftPosition ((getWidth() - panel->getWidth()) / 2, (getHeight() - panel->getHeight()) / 2);
+}
+
+void VersionBadge::AboutOverlay::childBoundsChanged (juce::Component*)
+{
+    resized();
+}
+
+void VersionBadge::AboutOverlay::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    setBounds (host->getLocalBounds());
 }
 
 void VersionBadge::paint (juce::Graphics& g)

@@ -99,6 +99,8 @@ public:
     VersionBadge (UpdateChecker& checkerToAsk, Config configToUse, juce::String formatNameToShow);
     ~VersionBadge() override;
 
+    /** A click opens the panel in a call-out box. */
+    void mouseUp (const juce::MouseEvent&) override;
     /** The version over the format's name, with a dot while a newer release is known. */
     void paint (juce::Graphics&) override;
 
@@ -128,5 +130,8 @@ public:
     /** The panel title's typeface; set before the panel is first shown. */
     juce::Typeface::Ptr titleFace;
     std::unique_ptr<AboutOverlay> overlay; // the open overlay, or null
+
+private:
+    std::unique_ptr<Panel> makePanel();
 };
 } // namespace vendrel::appkit
