@@ -502,5 +502,31 @@ TEST (AboutPanel, TheDonationLinkPulsesBetween86And100PercentOfTheHighlight)
     }
     EXPECT_NEAR (least, 0.86f, 0.01f);
     EXPECT_NEAR (most, 1.0f, 0.01f);
+
+    auto config = test::reverbConfig();
+    config.donationUrl.clear();
+    PanelRig without (config);
+    auto& hidden = without.open();
+    const auto before = hidden.donationLink.findColour (juce::HyperlinkButton::textColourId);
+    for (int tick = 0; tick < 10; ++tick)
+        hidden.timerCallback();
+    EXPECT_EQ (hidden.donationLink.findColour (juce::HyperlinkButton::textColourId), before);
+}
+
+TEST (AboutPanel, AnExtraNoteTakesItsHeightAboveTheBottomLine)
+{
+    auto config = test::reverbConfig();
+    config.note = "Built from a local checkout. The maker's builds are signed and come from the product page; this one "
+                  "is yours to share as the licence allows.";
+    PanelRig r (config);
+    auto& panel = r.open();
+
+    EXPECT_GT (panel.noteHeight, 18 + 2 * 13);
+    EXPECT_EQ (panel.getHeight(), 18 * 2 + 346 + panel.noteHeight);
+    EXPECT_TRUE (panel.noteLabel.isVisible());
+    EXPECT_EQ (panel.noteLabel.getBottom(), panel.getHeight() - 36);
+    EXPECT_EQ (panel.noteLabel.getY(), panel.getHeight() - 36 - panel.noteHeight + 18);
+    EXPECT_EQ (panel.donationArea.getBottom(), panel.getHeight() - 36 - panel.noteHeight);
+    EXPECT_EQ (panel.donationArea.getY(), 238 + 18 * 2);
 }
 } // namespace vendrel::appkit
