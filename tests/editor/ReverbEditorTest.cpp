@@ -459,4 +459,40 @@ TEST (ReverbEditor, TooltipsOpenInTheEditorInItsOwnLook)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (faders[i]->tipId, 16 + i);
 }
+
+TEST (ReverbEditor, TheDecayPictureFollowsTheSettingsOnceTheAtlasIsReady)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    std::unique_ptr<ReverbEditor> editor;
+    {
+        const testing_support::ThreadWatch refuse (true); // measured here instead, on this thread
+        editor = std::make_unique<ReverbEditor> (*processor);
+    }
+    editor->stopTimer();
+    auto& curve = editor->curve;
+    const auto set = [&processor] (const char* id, float plain)
+    {
+        auto* p = processor->parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    };
+
+    editor->pull (false, 0.033);
+    EXPECT_FALSE (curve.picture.valid);
+
+    processor->atlas.atlas.measureAll();
+    editor->pull (false, 0.033);
+    ASSERT_TRUE (curve.picture.valid);
+    EXPECT_EQ (curve.picture.mode, 0);
+    EXPECT_EQ (curve.inks, editor->inks);
+    const double plateT60 = curve.picture.t60;
+
+    set ("decayplate", 8.0f);
+    editor->pull (false, 0.033);
+    EXPECT_GT (curve.picture.t60, plateT60);
+
+    set ("mode", 3.0f);
+    editor->pull (false, 0.033);
+    EXPECT_EQ (curve.picture.mode, 3);
+    EXPECT_EQ (curve.inks, editor->inks); // mid-fade: the picture takes what the widgets show
+}
 } // namespace reverb

@@ -1,8 +1,10 @@
 #include "editor/ReverbEditor.h"
 
+#include "editor/LoadPanel.h"
 #include "editor/Theme.h"
 #include "plugin/ReverbProcessor.h"
 #include "tests/support/GestureLog.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
 
 #include <gtest/gtest.h>
@@ -254,5 +256,32 @@ TEST (ReverbEditorWindow, ThePowerButtonTwiceGivesTheFirstBypassBackInAGestureEa
     EXPECT_EQ (log[id].valuesOutsideGesture, 0);
     EXPECT_EQ (workspace.openGestures, 0);
     EXPECT_EQ (workspace.history.gestureDepth, 0);
+}
+
+TEST (ReverbEditorWindow, TheFootersLoadBoxOpensTheLoadPanel)
+{
+    Shown shown;
+    shown.tick (0.03);
+    auto& editor = *shown.editor;
+    PeerInput input (editor);
+    input.click (shown.at (editor.footer.loadAnchor, editor.footer.loadAnchor.getLocalBounds().getCentre().toFloat()));
+
+    juce::CallOutBox* box = nullptr;
+    ASSERT_TRUE (testing_support::pumpUntil (
+        [&]
+        {
+            for (auto* child : editor.getChildren())
+                if ((box = dynamic_cast<juce::CallOutBox*> (child)) != nullptr)
+                    return true;
+            return false;
+        }));
+    EXPECT_NE (dynamic_cast<LoadPanel*> (box->getChildComponent (0)), nullptr);
+    testing_support::pumpMessages();
+    testing_support::savePicture (testing_support::snapshot (editor));
+
+    // The panel reads the processor: it goes before the processor does.
+    const juce::Component::SafePointer<juce::CallOutBox> open (box);
+    box->dismiss();
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return open == nullptr; }));
 }
 } // namespace reverb
