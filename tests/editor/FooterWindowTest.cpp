@@ -152,15 +152,8 @@ TEST (FooterWindow, TheLoadBoxOpensTheLoadPanelInACallOut)
 
     PeerInput input (footer);
     input.click (kLoadBox);
-    juce::CallOutBox* box = nullptr;
-    ASSERT_TRUE (testing_support::pumpUntil (
-        [&]
-        {
-            for (auto* child : window.getChildren())
-                if ((box = dynamic_cast<juce::CallOutBox*> (child)) != nullptr)
-                    return true;
-            return false;
-        }));
+    auto* box = testing_support::awaitCallOut (window);
+    ASSERT_NE (box, nullptr);
     auto* panel = dynamic_cast<LoadPanel*> (box->getChildComponent (0));
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getWidth(), LoadPanel::kWidth);

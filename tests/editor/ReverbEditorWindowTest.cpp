@@ -266,15 +266,8 @@ TEST (ReverbEditorWindow, TheFootersLoadBoxOpensTheLoadPanel)
     PeerInput input (editor);
     input.click (shown.at (editor.footer.loadAnchor, editor.footer.loadAnchor.getLocalBounds().getCentre().toFloat()));
 
-    juce::CallOutBox* box = nullptr;
-    ASSERT_TRUE (testing_support::pumpUntil (
-        [&]
-        {
-            for (auto* child : editor.getChildren())
-                if ((box = dynamic_cast<juce::CallOutBox*> (child)) != nullptr)
-                    return true;
-            return false;
-        }));
+    auto* box = testing_support::awaitCallOut (editor);
+    ASSERT_NE (box, nullptr);
     EXPECT_NE (dynamic_cast<LoadPanel*> (box->getChildComponent (0)), nullptr);
     testing_support::pumpMessages();
     testing_support::savePicture (testing_support::snapshot (editor));

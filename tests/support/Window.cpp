@@ -277,4 +277,18 @@ float shareChanged (const juce::Image& before, const juce::Image& after, juce::R
                   });
     return count > 0 ? static_cast<float> (changed) / static_cast<float> (count) : 0.0f;
 }
+
+juce::CallOutBox* awaitCallOut (juce::Component& window)
+{
+    juce::CallOutBox* box = nullptr;
+    pumpUntil (
+        [&]
+        {
+            for (auto* child : window.getChildren())
+                if ((box = dynamic_cast<juce::CallOutBox*> (child)) != nullptr)
+                    return true;
+            return false;
+        });
+    return box;
+}
 } // namespace testing_support

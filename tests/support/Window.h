@@ -101,4 +101,8 @@ juce::Rectangle<int> boundsOf (const juce::Image& image, juce::Rectangle<int> ar
 
 /** The share (0..1) of an area's pixels that differ between two pictures of one size by more than tolerance. */
 float shareChanged (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area, int tolerance = 8);
+
+/** The call-out box that opens over a window in its own time (JUCE launches them asynchronously); null when none
+    came within ten seconds. */
+juce::CallOutBox* awaitCallOut (juce::Component& window);
 } // namespace testing_support
