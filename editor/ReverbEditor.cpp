@@ -506,6 +506,9 @@ void ReverbEditor::applyInks (const ui::Inks& set)
 
 Size ReverbEditor::screenArea() const
 {
+    if (screen)
+        return screen();
+
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display =
         getPeer() == nullptr ? displays.getPrimaryDisplay() : displays.getDisplayForRect (getScreenBounds());
@@ -557,6 +560,8 @@ void ReverbEditor::saveSize()
     wantedSize = fittedSize = { getWidth(), getHeight() };
     sizeDirty = false;
     mouseResize = false;
+    if (settings == nullptr)
+        return;
     settings->setValue ("scale", static_cast<double> (static_cast<float> (getHeight()) / winsize::kDesignHeight));
     settings->setValue ("designWidth", canvas.getWidth());
     settings->saveIfNeeded();
@@ -627,7 +632,7 @@ void ReverbEditor::togglePlay()
 
 double ReverbEditor::setting (const char* key, double fallback) const
 {
-    const double value = settings->getDoubleValue (key, fallback);
+    const double value = settings != nullptr ? settings->getDoubleValue (key, fallback) : fallback;
     return std::isfinite (value) ? value : fallback;
 }
 

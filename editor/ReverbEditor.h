@@ -210,6 +210,9 @@ public:
     double lastTickAt = 0.0;       // seconds, by clock; 0 before the first refresh
     std::function<double()> clock; // seconds; tests hand in their own
 
+    /** The room on the display in place of screenArea's own answer when set; tests hand in their own. */
+    std::function<ui::winsize::Size()> screen;
+
 private:
     /** Counts open gestures in the Workspace and drives the history's gesture bursts. */
     void gesture (bool isBegin, const juce::String& parameterName);
