@@ -224,6 +224,9 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
 
     footer.onPlay = [this] { togglePlay(); };
     footer.onLoad = [this] { LoadPanel::open (processor, footer.loadAnchor); };
+    gear.onClick = [this] { showOptions(); };
+    footer.onPick = [this] { showLoopMenu(); };
+    inputButton.onClick = [this] { showInputMenu(); }; // on screen only in the standalone application
     header.toFront (false);
 
     aspect.isFull = [this, standalone] { return standalone && inFullScreen(); };
@@ -764,27 +767,6 @@ void ReverbEditor::titleWindow()
         return;
     if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
         window->setName (juce::String::fromUTF8 (card::kCard.fullName().c_str()));
-}
-
-juce::PopupMenu ReverbEditor::inputMenu() const
-{
-    const auto& picker = InputPickerActions::installed();
-    juce::PopupMenu menu;
-    if (picker.inputCount && picker.inputCount() > 0 && picker.addTo)
-    {
-        menu.addSectionHeader ("Input (kept for each interface on this machine)");
-        picker.addTo (menu, false);
-    }
-    else
-    {
-        menu.addItem (-1, "No audio interface is open: choose one in Options, Audio/MIDI Settings", false, false);
-    }
-    return menu;
-}
-
-void ReverbEditor::showInputMenu()
-{
-    inputMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
 }
 
 juce::String ReverbEditor::inputWords() const

@@ -147,8 +147,18 @@ public:
     void startInputs();
     /** The input menu: the picker's input list and help, or a hint that no interface is open. */
     juce::PopupMenu inputMenu() const;
-    /** Shows the input menu; the picker's own list item acts on clicks. */
+    /** Shows the input menu at the input button, in the header's menu look; the picker's own list item acts on
+        clicks. */
     void showInputMenu();
+    /** The Options menu, built afresh: tail rows, mix switches, display options, the decay picture's span and
+        the zoom steps. */
+    juce::PopupMenu optionsMenu();
+    /** Applies an Options result; ids it does not know do nothing. Without a settings file only zoom acts. */
+    void optionPicked (int id);
+    /** Shows the Options menu at the gear button. */
+    void showOptions();
+    /** Shows the demo loops at the footer's loop name; a pick loads that loop, playing or not as before. */
+    void showLoopMenu();
     /** The input button's text: the routed inputs ("IN 1, IN 2"), or "IN –" when there are none. */
     juce::String inputWords() const;
 

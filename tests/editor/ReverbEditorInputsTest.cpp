@@ -3,6 +3,7 @@
 #include "editor/Theme.h"
 
 #include "plugin/ReverbProcessor.h"
+#include "tests/editor/EditorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@ namespace reverb
 {
 namespace
 {
+using testing::itemsOf;
+using testing::makeProcessor;
+
 /** Installs stand-in picker actions for one test and empties them again afterwards. */
 struct StandInPicker
 {
@@ -35,22 +39,6 @@ struct StandInPicker
     int inputs = 0;
     juce::String words;
 };
-
-std::unique_ptr<ReverbProcessor> makeProcessor (juce::AudioProcessor::WrapperType wrapper)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
-    auto processor = std::make_unique<ReverbProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return processor;
-}
-
-std::vector<juce::PopupMenu::Item> itemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<juce::PopupMenu::Item> items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        items.push_back (it.getItem());
-    return items;
-}
 
 const juce::String kNoInputs = juce::String (juce::CharPointer_UTF8 ("IN \xe2\x80\x93"));
 } // namespace

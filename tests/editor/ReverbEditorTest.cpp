@@ -2,6 +2,7 @@
 
 #include "editor/Tips.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/editor/EditorRig.h"
 #include "tests/plugin/WavFile.h"
 #include "tests/support/RepaintProbe.h"
 #include "tests/support/ThreadWatch.h"
@@ -30,28 +31,10 @@ bool anyTapReady (const Telemetry& telemetry)
     return telemetry.taps.input->ready || telemetry.taps.wetMid->ready || telemetry.taps.wetSide->ready;
 }
 
-/** Settings keys a test writes into the shared product settings, removed before and after it. */
-struct SettingKeys
-{
-    SettingKeys (ReverbProcessor& processor, std::initializer_list<const char*> names)
-        : file (*processor.settings->file), keys (names)
-    {
-        forget();
-    }
-    ~SettingKeys() { forget(); }
-    void forget()
-    {
-        for (const auto* key : keys)
-            file.removeValue (key);
-    }
-    juce::PropertiesFile& file;
-    std::vector<const char*> keys;
-};
-
 /** The product settings are shared by every processor of the binary: a test's size keys go with it. */
-struct SizeKeys : SettingKeys
+struct SizeKeys : testing::SettingKeys
 {
-    explicit SizeKeys (ReverbProcessor& processor) : SettingKeys (processor, { "scale", "designWidth" }) {}
+    explicit SizeKeys (ReverbProcessor& processor) : testing::SettingKeys (processor, { "scale", "designWidth" }) {}
 };
 
 /** A clock the test moves by hand, and an editor that ticks only when told. */
@@ -356,7 +339,7 @@ TEST (ReverbEditor, SpacePlaysTheFirstLoopAndStopsRewound)
 TEST (ReverbEditor, FooterTrimsAndTheBalanceStripStartAsTheSettingsSay)
 {
     auto processor = std::make_unique<ReverbProcessor>();
-    SettingKeys keys (*processor, { "face.density", "face.mod", "balanceStrip" });
+    testing::SettingKeys keys (*processor, { "face.density", "face.mod", "balanceStrip" });
     keys.file.setValue ("face.density", true);
     keys.file.setValue ("balanceStrip", false);
     ReverbEditor editor (*processor);
@@ -397,7 +380,7 @@ TEST (ReverbEditor, TheDecayPicturesShortestSpanIsClampedAndNeverNaN)
                            { "20", 10.0 },   { "nan", 2.5 }, { "-inf", 2.5 } };
 
     auto processor = std::make_unique<ReverbProcessor>();
-    SettingKeys keys (*processor, { "glassMinSeconds" });
+    testing::SettingKeys keys (*processor, { "glassMinSeconds" });
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.stored != nullptr ? c.stored : "missing");
