@@ -1,5 +1,6 @@
 #include "editor/ReverbEditor.h"
 
+#include "editor/BuildStamp.h"
 #include "editor/InputPickerActions.h"
 #include "editor/LoadPanel.h"
 #include "editor/Theme.h"
@@ -38,12 +39,17 @@ constexpr float kBackdropAlpha = 0.65f;
 constexpr double kLoadSmoothing = 0.06; // per tick: the footer's load settles over about a second
 
 // The header's trailing slots, counted from the right.
+constexpr int kStampSlot = 0;
 constexpr int kPowerSlot = 1;
 constexpr int kFullScreenSlot = 2;
 constexpr int kGearSlot = 3;
 
 // The dim text's alpha over the icon button's idle factor of 0.82: idle, the icon shows the dim text as it is.
 constexpr float kIconInkAlphaGain = 1.2195122f;
+
+constexpr float kStampTracking = 0.06f;
+constexpr int kStampAir = 13;     // beside the version label's text
+constexpr int kStampDotRoom = 15; // for the update dot; 2 without it
 
 struct FaceTrimRow
 {
@@ -138,7 +144,9 @@ void ReverbEditor::PowerRun::resized()
 ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     : juce::AudioProcessorEditor (owner), processor (owner), workspace (owner.workspace),
       settings (owner.settings->file.get()), tooltips (this, kTooltipDelayMs), canvas (*this),
-      powerRun (inputButton, power), fullScreenButton (vendrel::appkit::IconButton::cornersOut),
+      powerRun (inputButton, power),
+      stamp (owner.updates, juce::AudioProcessor::getWrapperTypeDescription (owner.wrapperType)),
+      fullScreenButton (vendrel::appkit::IconButton::cornersOut),
       leaveFullScreenButton (vendrel::appkit::IconButton::cornersIn),
       header (owner.workspace), panes{ std::make_unique<views::SpectrumPane>(), std::make_unique<views::SpectrumPane>(),
                                        std::make_unique<views::SpectrumPane>() },
@@ -148,7 +156,9 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
       bass (handle ("bass"), "Bass", theme::violet),
       graph (ui::SpectrumView::Handles::of ([this] (const char* id) { return handle (id); }), *panes[0], *panes[1],
              *panes[2]),
-      mixColumn (handle ("mix"), handle ("duck")), bypassHandle (owner.bypass, {}), clock (secondsNow)
+      mixColumn (handle ("mix"), handle ("duck")), bypassHandle (owner.bypass, {}),
+      badge (owner.updates, badgeConfig(), juce::AudioProcessor::getWrapperTypeDescription (owner.wrapperType)),
+      clock (secondsNow)
 {
     raw.bind (processor.parameters);
     scratch.assign (views::Taps::Tap::kCapacity, 0.0f);
@@ -175,6 +185,12 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
         productHeader.fillSlot (productHeader.trailing[kPowerSlot], &power, kHeaderSlotWidthPx);
     }
     productHeader.fillSlot (productHeader.trailing[kGearSlot], &gear, kHeaderSlotWidthPx);
+    stamp.setFace (productHeader.theme.face, kStampTracking);
+    stamp.setInks (productHeader.theme.textDim, productHeader.theme.text, productHeader.theme.mark);
+    stamp.onClick = [this] { badge.showAbout (this, 0); };
+    productHeader.fillSlot (productHeader.trailing[kStampSlot], &stamp,
+                            std::max (0, juce::roundToInt (stamp.textWidth (stamp.shortText))
+                                             + (stamp.updateShown ? kStampDotRoom : 2) + kStampAir));
     if (standalone)
     {
         const auto dim = theme::textDim.withMultipliedAlpha (kIconInkAlphaGain);
@@ -227,6 +243,8 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     gear.onClick = [this] { showOptions(); };
     footer.onPick = [this] { showLoopMenu(); };
     inputButton.onClick = [this] { showInputMenu(); }; // on screen only in the standalone application
+    badge.titleFace = vendrel::appkit::brand::wordmarkTypeface();
+    canvas.addChildComponent (badge);
     header.toFront (false);
 
     aspect.isFull = [this, standalone] { return standalone && inFullScreen(); };
@@ -441,7 +459,11 @@ void ReverbEditor::pushInks()
 {
     const int mode = static_cast<int> (std::lround (raw.read().mode));
     const bool colourful = settings->getBoolValue ("colourfulModes", true);
-    header.setModeInk (colourful ? ui::modeInk (mode) : theme::orange);
+    const auto modeColour = colourful ? ui::modeInk (mode) : theme::orange;
+    header.setModeInk (modeColour);
+    badge.config.makerInk = vendrel::appkit::chrome::kMakerInk;
+    badge.config.productInk = modeColour;
+    badge.config.productHover = modeColour.brighter (0.3f);
     const auto target = ui::inksFor (mode, colourful);
 
     if (! fadeStarted)
@@ -631,6 +653,29 @@ void ReverbEditor::togglePlay()
         player.load (player.loops.getFirst());
     if (loadedName().isNotEmpty())
         player.playing.exchange (true);
+}
+
+vendrel::appkit::VersionBadge::Config ReverbEditor::badgeConfig()
+{
+    const auto text = [] (std::string_view view) { return juce::String::fromUTF8 (view.data(), (int) view.size()); };
+    vendrel::appkit::VersionBadge::Config config;
+    config.card = card::kCard;
+    config.productPage = text (card::kCard.page) + "?utm_source=" + text (card::kCard.slug) + "&utm_medium=plugin";
+    config.edition = "Freeware";
+    config.commit = build::commit;
+    config.buildStamp = build::stamp;
+    config.dirty = build::dirty;
+    // The core library is built from this same tree, so its row carries this build's commit.
+    config.dependencies = { { "vendrel-core", build::commit, {}, {}, "local" } };
+    config.productEmblem = [] (juce::Graphics& g, float cx, float cy, float size) {
+        ui::drawSpiral (g, juce::Rectangle<float> (size, size).withCentre ({ cx, cy }), 1.0f);
+    };
+    config.accent = theme::violet;
+    config.link = theme::lilac;
+    config.highlight = theme::orange;
+    config.text = theme::text;
+    config.background = theme::panel;
+    return config;
 }
 
 double ReverbEditor::setting (const char* key, double fallback) const

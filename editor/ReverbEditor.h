@@ -1,6 +1,8 @@
 #pragma once
 
 #include "appkit/IconButton.h"
+#include "appkit/VersionBadge.h"
+#include "appkit/VersionStamp.h"
 #include "editor/Fader.h"
 #include "editor/Footer.h"
 #include "editor/GearButton.h"
@@ -139,6 +141,9 @@ public:
     /** Starts the demo loop (loading the first one if none is loaded) or stops and rewinds it. */
     void togglePlay();
 
+    /** What the about panel shows of this build, in the editor's colours. */
+    static vendrel::appkit::VersionBadge::Config badgeConfig();
+
     /** A number from the product settings; the fallback when it is missing or not finite. */
     double setting (const char* key, double fallback) const;
 
@@ -196,6 +201,7 @@ public:
     ui::PowerButton power;
     InputButton inputButton;
     PowerRun powerRun;
+    vendrel::appkit::VersionStamp stamp; // the header's rightmost item; a click opens the about panel
     vendrel::appkit::IconButton fullScreenButton;
     vendrel::appkit::IconButton leaveFullScreenButton;
     bool fullScreenShown = false; // which of the two the header shows
@@ -211,6 +217,7 @@ public:
     ui::Footer footer;
     params::Handle bypassHandle; // no hook: the bypass is not an edit of the sound
     views::DeEssLive live;
+    vendrel::appkit::VersionBadge badge; // hidden: it only opens the about panel over the editor
     ui::PickCurve curve;
     ui::Inks inks;                 // last handed to the widgets
     ui::Inks fadeFrom;             // the running cross-fade's start

@@ -174,7 +174,7 @@ TEST (ReverbEditorInputs, TheStandaloneHeaderHoldsThePowerRunTheFullScreenButton
         EXPECT_EQ (editor.power.getParentComponent(), &editor.powerRun);
     };
     expectRun (kNoInputs);
-    EXPECT_EQ (slots[0].component, nullptr);
+    EXPECT_EQ (slots[0].component, &editor.stamp);
     EXPECT_EQ (slots[2].component, &editor.fullScreenButton);
     EXPECT_EQ (slots[2].width, 30);
     EXPECT_EQ (slots[3].component, &editor.gear);

@@ -128,7 +128,7 @@ TEST (ReverbEditorWindow, OutsideTheStandaloneApplicationTheHeaderHoldsPowerAndG
 {
     Shown shown;
     const auto& slots = shown.editor->header.productHeader.trailing;
-    EXPECT_EQ (slots[0].component, nullptr); // the version stamp's
+    EXPECT_EQ (slots[0].component, &shown.editor->stamp);
     EXPECT_EQ (slots[1].component, &shown.editor->power);
     EXPECT_EQ (slots[1].width, 30);
     EXPECT_EQ (slots[2].component, nullptr);
