@@ -221,9 +221,7 @@ TEST (VersionBadgeWindow, WithoutAParentThePanelOpensInACallOut)
     r.badge.showAbout (nullptr, 0);
     EXPECT_EQ (r.badge.overlay, nullptr);
 
-    juce::CallOutBox* box = nullptr;
-    for (auto* child : r.badge.getChildren())
-        box = box != nullptr ? box : dynamic_cast<juce::CallOutBox*> (child);
+    auto* box = testing_support::awaitCallOut (r.badge);
     ASSERT_NE (box, nullptr);
     const auto* panel = dynamic_cast<VersionBadge::Panel*> (box->getChildComponent (0));
     ASSERT_NE (panel, nullptr);
@@ -240,15 +238,8 @@ TEST (VersionBadgeWindow, AClickOnTheBadgeOpensACallOutBesideIt)
     PeerInput input (r.host);
     input.click (r.badge.getBounds().getCentre().toFloat());
 
-    juce::CallOutBox* box = nullptr;
-    ASSERT_TRUE (testing_support::pumpUntil (
-        [&]
-        {
-            for (auto* child : r.host.getChildren())
-                if ((box = dynamic_cast<juce::CallOutBox*> (child)) != nullptr)
-                    return true;
-            return false;
-        }));
+    auto* box = testing_support::awaitCallOut (r.host);
+    ASSERT_NE (box, nullptr);
     EXPECT_NE (dynamic_cast<VersionBadge::Panel*> (box->getChildComponent (0)), nullptr);
     EXPECT_EQ (r.badge.overlay, nullptr);
     testing_support::savePicture (testing_support::snapshot (r.host), "call-out");
