@@ -23,11 +23,12 @@ inline void pumpMessages()
 }
 
 /** Pumps the message loop until the condition holds, for what another process (the X server, a device)
-    delivers in its own time; false when it never did within ten seconds. */
+    delivers in its own time; false when it never did within a minute. The bound only ends a test that hangs:
+    a loaded machine can take seconds to schedule a worker thread. */
 template <typename Condition>
 bool pumpUntil (Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     while (! condition())
     {
         if (std::chrono::steady_clock::now() > deadline)
