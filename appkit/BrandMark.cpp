@@ -20,12 +20,6 @@ constexpr int kVerticalRoom = 11; // 5 px above, 5 below and the underline
 constexpr float kFullGap = 18.0f;
 constexpr float kCompactGap = 10.0f;
 
-juce::String typographic (std::string_view text)
-{
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()))
-        .replace ("'", juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x99")));
-}
-
 InkMetrics metricsOf (const juce::Rectangle<float>& ink)
 {
     return { ink.getWidth(), -ink.getY(), std::max (0.0f, ink.getBottom()) };
@@ -34,9 +28,7 @@ InkMetrics metricsOf (const juce::Rectangle<float>& ink)
 
 BrandMark::BrandMark (const ProductCard& card, Emblem emblem)
     : openPage ([] (const juce::URL& url) { openLink (url); }), makerText (typographic (card.maker)),
-      productText (typographic (card.product)),
-      pageUrl (juce::String::fromUTF8 (card.page.data(), static_cast<int> (card.page.size()))),
-      productEmblem (std::move (emblem))
+      productText (typographic (card.product)), pageUrl (textOf (card.page)), productEmblem (std::move (emblem))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
