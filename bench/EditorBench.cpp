@@ -158,21 +158,24 @@ void editorPaint (benchmark::State& state)
     for (auto _ : state)
     {
         // The peer paints nothing until the X server has taken its last picture: let the server's answer in.
-        for (;;)
-        {
-            shown.editor->repaint();
-            const int before = shown.look.pictures;
-            const auto start = Clock::now();
-            peer.performAnyPendingRepaintsNow();
-            const double took = Seconds (Clock::now() - start).count();
-            if (shown.look.pictures != before)
+        double took = 0.0;
+        const bool painted = testing_support::pumpUntil (
+            [&]
             {
-                state.SetIterationTime (took);
-                busySeconds += took;
-                break;
-            }
-            testing_support::pumpMessages();
+                shown.editor->repaint();
+                const int before = shown.look.pictures;
+                const auto start = Clock::now();
+                peer.performAnyPendingRepaintsNow();
+                took = Seconds (Clock::now() - start).count();
+                return shown.look.pictures != before;
+            });
+        if (! painted)
+        {
+            state.SkipWithError ("the window's peer painted nothing");
+            break;
         }
+        state.SetIterationTime (took);
+        busySeconds += took;
     }
     frameShare (state, busySeconds);
 }
