@@ -66,8 +66,9 @@ struct Shown
         }
         for (int tick = 0; tick < 30; ++tick)
             pull();
-        exact = editor->getWidth() == juce::roundToInt (kDesignWidth * zoom)
-                && editor->getHeight() == juce::roundToInt (600 * zoom);
+        fits = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
+               && editor->getWidth() == juce::roundToInt (kDesignWidth * zoom)
+               && editor->getHeight() == juce::roundToInt (600 * zoom);
     }
 
     ~Shown()
@@ -115,7 +116,7 @@ struct Shown
     std::unique_ptr<reverb::ReverbEditor> editor;
     std::unique_ptr<testing_support::OnScreen> screen;
     std::uint64_t published = 0;
-    bool exact = false; // the display had room for the size asked for
+    bool fits = false; // on a display with room for the size asked for
 };
 
 // The frame's share taken by the timed part of the iterations, in percent.
@@ -147,9 +148,9 @@ void pullWithFullTaps (benchmark::State& state)
 void editorPaint (benchmark::State& state)
 {
     Shown shown (static_cast<double> (state.range (0)) / 100.0);
-    if (! shown.exact)
+    if (! shown.fits)
     {
-        state.SkipWithError ("the display has no room for the editor at this zoom");
+        state.SkipWithError ("no display with room for the editor: run under with_xvfb.sh --screen 3840x2160");
         return;
     }
     auto& peer = *shown.editor->getPeer();
