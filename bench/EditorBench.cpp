@@ -35,9 +35,9 @@ struct CountingLook : juce::LookAndFeel_V4
     int pictures = 0;
 };
 
-/** The editor on screen, 1280 design pixels wide at a zoom, refreshed only when told, with every graph feature
-    on, all three spectrum taps holding a full 16384-sample snapshot and the meters a loud frame; one second of
-    refreshes has run, so that fades, holds and the decay picture have settled. */
+/** The editor, on screen where there is a display, 1280 design pixels wide at a zoom, refreshed only when told,
+    with every graph feature on, all three spectrum taps holding a full 16384-sample snapshot and the meters a loud
+    frame; one second of refreshes has run, so that fades, holds and the decay picture have settled. */
 struct Shown
 {
     explicit Shown (double zoom)
@@ -50,7 +50,8 @@ struct Shown
 
         editor = std::make_unique<reverb::ReverbEditor> (*processor);
         editor->stopTimer();
-        screen = std::make_unique<testing_support::OnScreen> (*editor);
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+            screen = std::make_unique<testing_support::OnScreen> (*editor);
         // The editor starts the decay atlas's measurement: let it finish before timing on a quiet machine.
         while (! processor->atlas.atlas.ready.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
@@ -66,8 +67,7 @@ struct Shown
         }
         for (int tick = 0; tick < 30; ++tick)
             pull();
-        fits = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
-               && editor->getWidth() == juce::roundToInt (kDesignWidth * zoom)
+        fits = screen != nullptr && editor->getWidth() == juce::roundToInt (kDesignWidth * zoom)
                && editor->getHeight() == juce::roundToInt (600 * zoom);
     }
 
