@@ -174,6 +174,16 @@ TEST (VersionBadgeWindow, EscapeClosesOnTheNextTurnAndALetterPasses)
     input.click ({ 4.0f, 4.0f });
     testing_support::pumpMessages();
     EXPECT_EQ (editor.badge.overlay, nullptr);
+
+    // A close still queued when the panel is opened again leaves the new overlay open.
+    editor.badge.showAbout (&editor, 0);
+    testing_support::pumpMessages();
+    EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    editor.badge.showAbout (&editor, 0);
+    const auto* reopened = editor.badge.overlay.get();
+    testing_support::pumpMessages();
+    EXPECT_EQ (editor.badge.overlay.get(), reopened);
+    EXPECT_EQ (editor.overlays(), 1);
 }
 
 TEST (VersionBadgeWindow, TheOverlayFollowsTheHostAndKeepsThePanelCentred)
