@@ -1,5 +1,6 @@
 #include "editor/ReverbEditor.h"
 
+#include "editor/Theme.h"
 #include "editor/Tips.h"
 #include "plugin/ReverbProcessor.h"
 #include "tests/editor/EditorRig.h"
@@ -477,5 +478,30 @@ TEST (ReverbEditor, TheDecayPictureFollowsTheSettingsOnceTheAtlasIsReady)
     editor->pull (false, 0.033);
     EXPECT_EQ (curve.picture.mode, 3);
     EXPECT_EQ (curve.inks, editor->inks); // mid-fade: the picture takes what the widgets show
+}
+
+TEST (ReverbEditor, PlainInksShowAtOnceWhenColourfulModesIsTurnedOff)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    testing::SettingKeys keys (*processor, { "colourfulModes" });
+    auto* mode = processor->parameters.getParameter ("mode");
+    mode->setValueNotifyingHost (mode->convertTo0to1 (1.0f)); // HALL
+    ReverbEditor editor (*processor);
+    editor.stopTimer();
+    EXPECT_EQ (editor.header.productHeader.inks.product, ui::modeInk (1));
+    EXPECT_TRUE (editor.modeBar.colourful);
+
+    // As the options menu does it: the next push starts afresh instead of fading.
+    keys.file.setValue ("colourfulModes", false);
+    editor.fadeStarted = false;
+    editor.pushInks();
+    const auto plain = ui::inksFor (1, false);
+    EXPECT_EQ (editor.header.productHeader.inks.product, theme::orange);
+    EXPECT_EQ (editor.graph.groundInks, plain);
+    EXPECT_EQ (editor.graph.inks, plain);
+    EXPECT_EQ (editor.mixColumn.inks, plain);
+    EXPECT_EQ (editor.decay.colour, plain.primary);
+    EXPECT_EQ (editor.faceTrims[1].pot->colour, plain.primary);
+    EXPECT_FALSE (editor.modeBar.colourful);
 }
 } // namespace reverb
