@@ -175,10 +175,8 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
         startInputs();
         inputButton.normal = theme::textDim;
         inputButton.hover = theme::text;
-        inputButton.text = inputWords();
         inputButton.setTooltip ("The interface's input that plays: one on both sides, two summed, or a stereo pair");
-        productHeader.fillSlot (productHeader.trailing[kPowerSlot], &powerRun,
-                                std::max (0, inputButton.width() + kPowerRunExtraPx));
+        showInputWords (inputWords());
     }
     else
     {
@@ -429,16 +427,8 @@ void ReverbEditor::pull (bool first, double dt)
 
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
-        const auto words = inputWords();
-        if (words != inputButton.text)
-        {
-            inputButton.text = words;
-            auto& productHeader = header.productHeader;
-            productHeader.fillSlot (productHeader.trailing[kPowerSlot], &powerRun,
-                                    std::max (0, inputButton.width() + kPowerRunExtraPx));
-            powerRun.resized();
-            inputButton.repaint();
-        }
+        if (const auto words = inputWords(); words != inputButton.text)
+            showInputWords (words);
         showFullScreenGlyph();
     }
     header.refresh();
@@ -700,6 +690,15 @@ void ReverbEditor::setFullScreen (bool full)
         window != nullptr && window->isFullScreen() != full)
         window->setFullScreen (full);
     showFullScreenGlyph();
+}
+
+void ReverbEditor::showInputWords (const juce::String& words)
+{
+    inputButton.text = words;
+    auto& productHeader = header.productHeader;
+    productHeader.fillSlot (productHeader.trailing[kPowerSlot], &powerRun,
+                            std::max (0, inputButton.width() + kPowerRunExtraPx));
+    inputButton.repaint();
 }
 
 void ReverbEditor::showFullScreenGlyph()

@@ -239,6 +239,8 @@ private:
     void setFullScreen (bool full);
     /** The mode index of the "mode" parameter as it is now. */
     int modeIndex() const;
+    /** Standalone only: the input button takes the words, and the power run in the header its width. */
+    void showInputWords (const juce::String& words);
     /** Flips the bypass in one change gesture of its own. */
     void toggleBypass();
     /** The power button lights while the bypass is engaged. */
