@@ -237,6 +237,7 @@ TEST (VersionBadgeWindow, WithoutAParentThePanelOpensInACallOut)
     ASSERT_NE (panel, nullptr);
     EXPECT_FALSE (panel->framed);
     EXPECT_FALSE (panel->closeButton.isVisible());
+    testing_support::savePicture (testing_support::snapshot (*box), "call-out");
     box->dismiss();
     testing_support::pumpMessages();
 }
@@ -282,7 +283,8 @@ TEST (VersionBadgeWindow, LabelBadgeAndPanelAskNothingUntilTheUserDoes)
             stamp.timerCallback();
             badge.showAbout (&editor, 0);
             testing_support::pumpMessages();
-            testing_support::snapshot (editor);
+            // Painting everything asks nothing either.
+            testing_support::savePicture (testing_support::snapshot (editor), automatic ? "automatic" : "manual");
         }
         testing_support::pumpMessages();
         EXPECT_EQ (requests, 0);
