@@ -310,11 +310,9 @@ VersionBadge::Panel::Panel (VersionBadge& owner, VersionBadge::Config configToUs
                         kDim);
             addAndMakeVisible (askLabel);
         }
-        donationTarget = brand::brimjarLink (
-            config.card.has_value()
-                ? juce::String::fromUTF8 (config.card->productToken.data(), (int) config.card->productToken.size())
-                : config.productName,
-            config.donationUrl, formatName);
+        donationTarget =
+            brand::brimjarLink (config.card.has_value() ? textOf (config.card->productToken) : config.productName,
+                                config.donationUrl, formatName);
         styleLink (donationLink, config.donationLabel, donationTarget, sansFont (kDonationPx, true), config.highlight);
         donationLink.changeWidthToFitText();
         addAndMakeVisible (donationLink);

@@ -647,10 +647,10 @@ void ReverbEditor::togglePlay()
 
 vendrel::appkit::VersionBadge::Config ReverbEditor::badgeConfig()
 {
-    const auto text = [] (std::string_view view) { return juce::String::fromUTF8 (view.data(), (int) view.size()); };
+    using vendrel::appkit::textOf;
     vendrel::appkit::VersionBadge::Config config;
     config.card = card::kCard;
-    config.productPage = text (card::kCard.page) + "?utm_source=" + text (card::kCard.slug) + "&utm_medium=plugin";
+    config.productPage = textOf (card::kCard.page) + "?utm_source=" + textOf (card::kCard.slug) + "&utm_medium=plugin";
     config.edition = "Freeware";
     config.commit = build::commit;
     config.buildStamp = build::stamp;
@@ -810,7 +810,7 @@ void ReverbEditor::titleWindow()
     if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         return;
     if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
-        window->setName (juce::String::fromUTF8 (card::kCard.fullName().c_str()));
+        window->setName (vendrel::appkit::textOf (card::kCard.fullName()));
 }
 
 juce::String ReverbEditor::inputWords() const
