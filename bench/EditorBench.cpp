@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -143,9 +144,27 @@ void pullWithFullTaps (benchmark::State& state)
     frameShare (state, busySeconds);
 }
 
-// One paint of the whole editor by its window's peer with JUCE's software renderer, the copy to the window
-// included, at a zoom in percent: what a resize or a change of inks costs, the most a frame can ask for.
-void editorPaint (benchmark::State& state)
+// Has the window's peer paint `dirty` once; seconds taken, or a negative figure when the peer painted nothing.
+double paintNow (Shown& shown, juce::Component& dirty)
+{
+    auto& peer = *shown.editor->getPeer();
+    // The peer paints nothing until the X server has taken its last picture: let the server's answer in.
+    double took = 0.0;
+    const bool painted = testing_support::pumpUntil (
+        [&]
+        {
+            dirty.repaint();
+            const int before = shown.look.pictures;
+            const auto start = Clock::now();
+            peer.performAnyPendingRepaintsNow();
+            took = Seconds (Clock::now() - start).count();
+            return shown.look.pictures != before;
+        });
+    return painted ? took : -1.0;
+}
+
+// Times the peer's paint of what `dirty` gives, at a zoom in percent.
+void timePaints (benchmark::State& state, const std::function<juce::Component&(Shown&)>& dirty)
 {
     Shown shown (static_cast<double> (state.range (0)) / 100.0);
     if (! shown.fits)
@@ -153,24 +172,11 @@ void editorPaint (benchmark::State& state)
         state.SkipWithError ("no display with room for the editor: run under with_xvfb.sh --screen 3840x2160");
         return;
     }
-    auto& peer = *shown.editor->getPeer();
-
     double busySeconds = 0.0;
     for (auto _ : state)
     {
-        // The peer paints nothing until the X server has taken its last picture: let the server's answer in.
-        double took = 0.0;
-        const bool painted = testing_support::pumpUntil (
-            [&]
-            {
-                shown.editor->repaint();
-                const int before = shown.look.pictures;
-                const auto start = Clock::now();
-                peer.performAnyPendingRepaintsNow();
-                took = Seconds (Clock::now() - start).count();
-                return shown.look.pictures != before;
-            });
-        if (! painted)
+        const double took = paintNow (shown, dirty (shown));
+        if (took < 0.0)
         {
             state.SkipWithError ("the window's peer painted nothing");
             break;
@@ -180,9 +186,23 @@ void editorPaint (benchmark::State& state)
     }
     frameShare (state, busySeconds);
 }
+
+// One paint of the whole editor by its window's peer with JUCE's software renderer, the copy to the window
+// included, at a zoom in percent: what a resize or a change of inks costs, the most a frame can ask for.
+void editorPaint (benchmark::State& state)
+{
+    timePaints (state, [] (Shown& shown) -> juce::Component& { return *shown.editor; });
+}
+
+// One paint of the response graph alone, as every tick asks for, at a zoom in percent.
+void graphTickPaint (benchmark::State& state)
+{
+    timePaints (state, [] (Shown& shown) -> juce::Component& { return shown.editor->graph; });
+}
 } // namespace
 
 // 1600 new samples: a tick's worth at 48 kHz; 16384: every sample new, the most frames per tier.
 BENCHMARK (pullWithFullTaps)->Arg (1600)->Arg (16384)->Unit (benchmark::kMillisecond)->UseManualTime();
 // 100 %: 1280 x 600; 200 %: 2560 x 1200.
 BENCHMARK (editorPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (graphTickPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
