@@ -18,6 +18,7 @@ constexpr float kBubbleFontPx = 13.0f;
 constexpr float kTraceFadeShare = 0.07f; // the traces fade out over the bottom 7 % of the curve area
 constexpr float kTraceFadeMinPx = 18.0f;
 constexpr int kMaxTraceColumns = views::Halo::kMaxColumns;
+constexpr int kFadedMarginPx = 2; // over a device pixel at the smallest zoom, 75 %
 
 juce::Font font (float px)
 {
@@ -352,7 +353,12 @@ void SpectrumView::paintOverChildren (juce::Graphics& g)
         fill.closeSubPath();
         g.setGradientFill (juce::ColourGradient (theme::input.withAlpha (0.10f), 0.0f, m.fillTop,
                                                  theme::input.withAlpha (0.0f), 0.0f, m.fillBottom, false));
-        g.fillPath (fill);
+        {
+            // Past its fade the fill blends in nothing: rows a pixel and more below it are left out whole.
+            juce::Graphics::ScopedSaveState faded (g);
+            g.reduceClipRegion (getLocalBounds().withBottom ((int) std::ceil (m.fillBottom) + kFadedMarginPx));
+            g.fillPath (fill);
+        }
         g.setColour (theme::input.withAlpha (0.75f));
         g.strokePath (curve, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
