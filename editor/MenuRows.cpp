@@ -1,6 +1,7 @@
 #include "editor/MenuRows.h"
 
 #include "appkit/Brand.h"
+#include "editor/Edits.h"
 #include "editor/Theme.h"
 
 #include <algorithm>
@@ -153,12 +154,7 @@ void SetupRow::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (inBox (e.position))
         return;
-    auto& parameter = *handle.param;
-    // Through the parameter's own range, so a stepped default lands on its step.
-    const float normalised = parameter.convertTo0to1 (parameter.convertFrom0to1 (parameter.getDefaultValue()));
-    handle.begin();
-    setTo (normalised);
-    handle.end();
+    resetInGesture (handle);
     repaint();
 }
 

@@ -214,9 +214,7 @@ void MixColumn::mouseDoubleClick (const juce::MouseEvent& event)
     const auto p = event.position;
     if (! barLive || mix.param == nullptr || l.valueStrip.contains (p) || ! l.barZone.contains (p))
         return;
-    mix.begin();
-    mix.param->setValueNotifyingHost (mix.param->getDefaultValue());
-    mix.end();
+    resetInGesture (mix);
     if (reread())
         repaint();
 }
@@ -257,9 +255,7 @@ void MixColumn::textEditorReturnKeyPressed (juce::TextEditor& editor)
     const float value = mix.param->getValueForText (text);
     if (! std::isfinite (value))
         return;
-    mix.begin();
-    mix.param->setValueNotifyingHost (value);
-    mix.end();
+    setInGesture (mix, value);
     if (reread())
         repaint();
 }
