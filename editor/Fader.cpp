@@ -1,7 +1,6 @@
 #include "editor/Fader.h"
 
 #include "appkit/Brand.h"
-#include "editor/Edits.h"
 #include "editor/Theme.h"
 #include "editor/Tips.h"
 
@@ -105,12 +104,8 @@ void Fader::refresh()
 
 void Fader::rebind (params::Handle parameter)
 {
-    if (dragging)
-    {
-        dragging = false;
-        if (onDrag)
-            onDrag (false);
-    }
+    if (drag.finish (handle) && onDrag)
+        onDrag (false);
     if (typer != nullptr)
     {
         typer->removeListener (this);
@@ -152,11 +147,7 @@ void Fader::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    dragging = true;
-    fine = e.mods.isShiftDown();
-    dragStartValue = handle.param->getValue();
-    dragStartY = e.position.y;
-    handle.begin();
+    drag.start (handle, e);
     if (onDrag)
         onDrag (true);
     repaint();
@@ -164,18 +155,14 @@ void Fader::mouseDown (const juce::MouseEvent& e)
 
 void Fader::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
-        return;
-    dragTo (handle, e, span(), dragStartValue, dragStartY, fine);
+    drag.moveTo (handle, e, span());
     refresh();
 }
 
 void Fader::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
+    if (! drag.finish (handle))
         return;
-    dragging = false;
-    handle.end();
     if (onDrag)
         onDrag (false);
     repaint();
@@ -278,7 +265,7 @@ void Fader::paint (juce::Graphics& g)
     const int width = getWidth();
     const int height = getHeight();
     const auto geo = geometryOf (width, height);
-    const bool active = hovered || dragging;
+    const bool active = hovered || drag.active;
     const auto textColour = active ? theme::text : theme::textDim;
     const auto top = static_cast<float> (geo.top);
     const auto length = static_cast<float> (geo.length);

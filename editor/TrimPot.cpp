@@ -1,6 +1,5 @@
 #include "editor/TrimPot.h"
 
-#include "editor/Edits.h"
 #include "editor/Theme.h"
 
 #include <cmath>
@@ -39,7 +38,7 @@ void TrimPot::refresh()
         return;
     shownValue = value;
     repaint();
-    if (hovered || dragging)
+    if (hovered || drag.active)
         report (true);
 }
 
@@ -54,7 +53,7 @@ void TrimPot::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     repaint();
-    if (! dragging)
+    if (! drag.active)
         report (false); // a drag that leaves keeps the readout
 }
 
@@ -62,28 +61,20 @@ void TrimPot::mouseDown (const juce::MouseEvent& e)
 {
     if (! e.mods.isAltDown())
         return;
-    dragging = true;
-    fine = e.mods.isShiftDown();
-    dragStartValue = handle.param->getValue();
-    dragStartY = e.position.y;
-    handle.begin();
+    drag.start (handle, e);
     report (true);
 }
 
 void TrimPot::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
-        return;
-    dragTo (handle, e, kSpanPx, dragStartValue, dragStartY, fine);
+    drag.moveTo (handle, e, kSpanPx);
     refresh();
 }
 
 void TrimPot::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
+    if (! drag.finish (handle))
         return;
-    dragging = false;
-    handle.end();
     report (hovered);
 }
 
@@ -106,7 +97,7 @@ void TrimPot::paint (juce::Graphics& g)
 {
     const auto centre = getLocalBounds().toFloat().getCentre();
     const float cx = centre.x, cy = centre.y;
-    const bool active = hovered || dragging;
+    const bool active = hovered || drag.active;
 
     g.setColour (juce::Colours::black.withAlpha (0.85f));
     g.fillEllipse (cx - 6.5f, cy - 6.5f, 13.0f, 13.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Edits.h"
 #include "plugin/Params.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,11 +36,8 @@ public:
     juce::String label;
     juce::Colour colour; // the pointer dot
     float shownValue = -1.0f;
-    float dragStartValue = 0.0f;
-    float dragStartY = 0.0f;
     bool hovered = false;
-    bool dragging = false;
-    bool fine = false;
+    VerticalDrag drag;
 
 private:
     void report (bool show);
