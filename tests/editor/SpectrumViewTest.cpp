@@ -1,13 +1,11 @@
 #include "editor/SpectrumView.h"
 
-#include "plugin/ReverbProcessor.h"
-#include "tests/support/GestureLog.h"
+#include "tests/editor/GraphRig.h"
 #include "tests/support/RepaintProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <memory>
 
 namespace reverb::ui
 {
@@ -15,38 +13,10 @@ namespace
 {
 using graph::Target;
 
-struct Graph
+struct Graph : testing::GraphRig
 {
-    Graph()
-    {
-        raw.bind (processor->parameters);
-        auto handles = SpectrumView::Handles::of (
-            [this] (const char* id) { return params::Handle (processor->parameters.getParameter (id), log.hook()); });
-        view = std::make_unique<SpectrumView> (std::move (handles), *dry, *wet, *side);
-        view->setSize (1010, 480);
-        view->refresh ({ raw.read(), 48000.0 }, false, {});
-    }
-
-    float plain (const char* id) const
-    {
-        auto* p = processor->parameters.getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
-    std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
-    params::Raw raw;
-    testing_support::GestureLog log{ processor->parameters.getParameter ("lowcut"),
-                                     processor->parameters.getParameter ("deesson") };
-    std::unique_ptr<SpectrumView::Pane> dry = std::make_unique<SpectrumView::Pane>();
-    std::unique_ptr<SpectrumView::Pane> wet = std::make_unique<SpectrumView::Pane>();
-    std::unique_ptr<SpectrumView::Pane> side = std::make_unique<SpectrumView::Pane>();
-    std::unique_ptr<SpectrumView> view;
+    Graph() { view->refresh ({ raw.read(), 48000.0 }, false, {}); }
 };
-
-juce::Point<float> at (graph::Pt p)
-{
-    return { p.x, p.y };
-}
 } // namespace
 
 TEST (SpectrumView, TipsNameTheTargetUnderThePointAndTheStrip)
@@ -63,7 +33,7 @@ TEST (SpectrumView, TipsNameTheTargetUnderThePointAndTheStrip)
         { Target::DeEssChip, "De-esser" }, { Target::WidthChip, "Width" },  { Target::LowCut, "Low cut corner" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (view.tipAt (at (view.handlePos (c.target))), c.tip);
+        EXPECT_EQ (view.tipAt (graph.at (view.handlePos (c.target))), c.tip);
 
     EXPECT_EQ (view.tipAt ({ 600.0f, 10.0f }), "Wet/dry balance");
     EXPECT_EQ (view.tipAt ({ 600.0f, 20.0f }), "");

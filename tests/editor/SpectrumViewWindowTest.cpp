@@ -4,9 +4,8 @@
 #include "editor/Halo.h"
 #include "editor/PickCurve.h"
 #include "editor/Theme.h"
-#include "plugin/ReverbProcessor.h"
+#include "tests/editor/GraphRig.h"
 #include "tests/editor/PaneFeed.h"
-#include "tests/support/GestureLog.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
 
@@ -26,23 +25,12 @@ using testing_support::pumpMessages;
 
 constexpr double kRate = 48000.0;
 
-struct Graph
+struct Graph : testing::GraphRig
 {
     Graph()
     {
-        raw.bind (processor->parameters);
-        auto handles = SpectrumView::Handles::of (
-            [this] (const char* id) { return params::Handle (processor->parameters.getParameter (id), log.hook()); });
-        view = std::make_unique<SpectrumView> (std::move (handles), *dry, *wet, *side);
-        view->setSize (1010, 480);
         screen = std::make_unique<testing_support::OnScreen> (*view);
         tick();
-    }
-
-    ~Graph()
-    {
-        screen.reset();
-        view.reset();
     }
 
     /** One editor tick: the parameters as they are now, then the paints it asked for. */
@@ -69,12 +57,6 @@ struct Graph
         log.clear();
     }
 
-    float plain (const char* id) const
-    {
-        auto* p = processor->parameters.getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
     juce::Image picture (const juce::String& suffix = {})
     {
         settle();
@@ -83,20 +65,6 @@ struct Graph
         return image;
     }
 
-    juce::Point<float> at (graph::Pt p) const { return { p.x, p.y }; }
-
-    std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
-    params::Raw raw;
-    testing_support::GestureLog log{
-        processor->parameters.getParameter ("lowcut"), processor->parameters.getParameter ("cutslope"),
-        processor->parameters.getParameter ("lpf"),    processor->parameters.getParameter ("lpfslope"),
-        processor->parameters.getParameter ("width"),  processor->parameters.getParameter ("deesson"),
-        processor->parameters.getParameter ("monoon")
-    };
-    std::unique_ptr<views::SpectrumPane> dry = std::make_unique<views::SpectrumPane>();
-    std::unique_ptr<views::SpectrumPane> wet = std::make_unique<views::SpectrumPane>();
-    std::unique_ptr<views::SpectrumPane> side = std::make_unique<views::SpectrumPane>();
-    std::unique_ptr<SpectrumView> view;
     std::unique_ptr<testing_support::OnScreen> screen;
     double rate = kRate;
 };
