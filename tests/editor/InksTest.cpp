@@ -2,6 +2,7 @@
 #include "editor/ReverbEditor.h"
 
 #include "plugin/ReverbProcessor.h"
+#include "tests/editor/EditorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST (Inks, EachModeHasItsFamilyAndThePlainSetHasNone)
 TEST (Inks, AModeChangeFadesInFiveSmoothSteps)
 {
     auto processor = std::make_unique<ReverbProcessor>();
-    processor->settings->file->removeValue ("colourfulModes");
+    const testing::SettingKeys keys (*processor, { "colourfulModes" });
     setMode (*processor, 0);
     ReverbEditor editor (*processor);
     editor.stopTimer();
@@ -88,16 +89,16 @@ TEST (Inks, AModeChangeFadesInFiveSmoothSteps)
 TEST (Inks, TurningColourfulModesOffShowsThePlainSetAtOnce)
 {
     auto processor = std::make_unique<ReverbProcessor>();
+    const testing::SettingKeys keys (*processor, { "colourfulModes" });
     setMode (*processor, 2);
-    processor->settings->file->setValue ("colourfulModes", false);
+    keys.file.setValue ("colourfulModes", false);
     ReverbEditor editor (*processor);
     editor.stopTimer();
     EXPECT_EQ (editor.inks, Inks{});
 
-    processor->settings->file->setValue ("colourfulModes", true);
+    keys.file.setValue ("colourfulModes", true);
     editor.fadeStarted = false; // as the options menu does
     editor.pushInks();
     EXPECT_EQ (editor.inks, inksFor (2, true));
-    processor->settings->file->removeValue ("colourfulModes");
 }
 } // namespace reverb::ui

@@ -3,6 +3,7 @@
 #include "editor/LoadPanel.h"
 #include "editor/Theme.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/editor/EditorRig.h"
 #include "tests/support/GestureLog.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
@@ -24,20 +25,11 @@ struct Shown
 {
     explicit Shown (int designWidth = 1280)
     {
-        processor->settings->file->removeValue ("scale");
-        processor->settings->file->setValue ("designWidth", designWidth);
+        keys.file.setValue ("designWidth", designWidth);
         editor = std::make_unique<ReverbEditor> (*processor);
         editor->stopTimer();
         editor->clock = [this] { return now; };
         screen = std::make_unique<testing_support::OnScreen> (*editor);
-    }
-
-    ~Shown()
-    {
-        screen.reset();
-        editor.reset();
-        processor->settings->file->removeValue ("scale");
-        processor->settings->file->removeValue ("designWidth");
     }
 
     void tick (double seconds)
@@ -46,7 +38,7 @@ struct Shown
         editor->timerCallback();
     }
 
-    juce::PropertiesFile& settings() { return *processor->settings->file; }
+    juce::PropertiesFile& settings() { return keys.file; }
 
     void set (const char* id, float plain)
     {
@@ -61,6 +53,7 @@ struct Shown
     }
 
     std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
+    testing::SettingKeys keys{ *processor, { "scale", "designWidth" } };
     std::unique_ptr<ReverbEditor> editor;
     std::unique_ptr<testing_support::OnScreen> screen;
     double now = 100.0;

@@ -3,6 +3,7 @@
 #include "editor/Theme.h"
 #include "plugin/Card.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/editor/EditorRig.h"
 #include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
@@ -85,18 +86,18 @@ TEST (VersionLabel, TheLabelIsTheHeadersRightmostItemInEveryWrapper)
 TEST (VersionLabel, AKnownUpdateWidensTheLabelForItsDot)
 {
     const auto processor = std::make_unique<ReverbProcessor>();
-    processor->settings->file->setValue ("updateLastSeenLatest", "99.0.0");
+    const testing::SettingKeys keys (*processor, { "updateLastSeenLatest" });
+    keys.file.setValue ("updateLastSeenLatest", "99.0.0");
     const ReverbEditor editor (*processor);
     EXPECT_TRUE (editor.stamp.updateShown);
     EXPECT_EQ (editor.header.productHeader.trailing[0].width,
                juce::roundToInt (editor.stamp.textWidth (editor.stamp.shortText)) + 15 + 13);
-    processor->settings->file->removeValue ("updateLastSeenLatest");
 }
 
 TEST (VersionLabel, TheBadgesTitleFollowsTheModeColour)
 {
     const auto processor = std::make_unique<ReverbProcessor>();
-    auto& settings = *processor->settings->file;
+    const testing::SettingKeys keys (*processor, { "colourfulModes" });
     ReverbEditor editor (*processor);
     const auto mode = static_cast<int> (std::lround (editor.raw.read().mode));
     const auto& config = editor.badge.config;
@@ -105,11 +106,10 @@ TEST (VersionLabel, TheBadgesTitleFollowsTheModeColour)
     ASSERT_TRUE (config.productHover.has_value());
     EXPECT_EQ (*config.productHover, ui::modeInk (mode).brighter (0.3f));
 
-    settings.setValue ("colourfulModes", false);
+    keys.file.setValue ("colourfulModes", false);
     editor.pull (false, 0.03);
     EXPECT_EQ (config.productInk, theme::orange);
     EXPECT_EQ (*config.productHover, theme::orange.brighter (0.3f));
-    settings.removeValue ("colourfulModes");
 }
 
 TEST (VersionLabel, EditorsOpenAndCloseWithoutAnyReleaseCheck)
@@ -118,6 +118,7 @@ TEST (VersionLabel, EditorsOpenAndCloseWithoutAnyReleaseCheck)
     // is the decay picture's measurement, once per processor.
     const testing_support::ThreadWatch watch;
     const auto processor = std::make_unique<ReverbProcessor>();
+    const testing::SettingKeys keys (*processor, { "updateAutoCheck" });
     EXPECT_EQ (watch.started(), 0) << "building a processor";
     for (const bool automatic : { true, false })
     {
@@ -131,6 +132,5 @@ TEST (VersionLabel, EditorsOpenAndCloseWithoutAnyReleaseCheck)
         }
     }
     EXPECT_EQ (watch.started(), 1);
-    processor->settings->file->removeValue ("updateAutoCheck");
 }
 } // namespace reverb

@@ -1,5 +1,6 @@
 #include "editor/ReverbEditor.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/editor/EditorRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
 
@@ -19,22 +20,14 @@ struct UpdateKnown
 {
     UpdateKnown()
     {
-        settings().setValue ("updateLastSeenLatest", "99.0.0");
+        keys.file.setValue ("updateLastSeenLatest", "99.0.0");
         editor = std::make_unique<ReverbEditor> (*processor);
         editor->stopTimer();
         screen = std::make_unique<testing_support::OnScreen> (*editor);
     }
 
-    ~UpdateKnown()
-    {
-        screen.reset();
-        editor.reset();
-        settings().removeValue ("updateLastSeenLatest");
-    }
-
-    juce::PropertiesFile& settings() { return *processor->settings->file; }
-
     std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
+    testing::SettingKeys keys{ *processor, { "updateLastSeenLatest" } };
     std::unique_ptr<ReverbEditor> editor;
     std::unique_ptr<testing_support::OnScreen> screen;
 };
