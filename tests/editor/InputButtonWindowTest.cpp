@@ -49,6 +49,7 @@ TEST (InputButtonWindow, IsNeverNarrowerThanItsWidestShortTextPlusTheArrow)
     const auto fitted = testing_support::snapshot (button);
     testing_support::savePicture (fitted);
     const juce::Rectangle<int> textArea (0, 0, button.getWidth() - 10, 20);
+    ASSERT_GT (testing_support::shareNear (fitted, textArea, theme::text, 40), 0.02f);
     button.setSize (button.getWidth() + 40, 20);
     EXPECT_EQ (testing_support::shareChanged (fitted, testing_support::snapshot (button), textArea), 0.0f);
 }
