@@ -12,16 +12,7 @@
 
 namespace reverb
 {
-namespace
-{
-std::unique_ptr<ReverbProcessor> makeProcessor (juce::AudioProcessor::WrapperType wrapper)
-{
-    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
-    auto processor = std::make_unique<ReverbProcessor>();
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    return processor;
-}
-} // namespace
+using testing::makeProcessor;
 
 TEST (VersionLabel, TheBadgeShowsThisBuildInTheEditorsColours)
 {
