@@ -24,14 +24,8 @@ int historyColumnX (int slot)
 // The topmost row of the well (30..99) whose pixel at x is near the colour, or -1.
 int topOfBar (const juce::Image& image, int x, juce::Colour colour)
 {
-    for (int y = 30; y < 100; ++y)
-    {
-        const auto p = image.getPixelAt (x, y);
-        if (std::abs (p.getRed() - colour.getRed()) < 30 && std::abs (p.getGreen() - colour.getGreen()) < 30
-            && std::abs (p.getBlue() - colour.getBlue()) < 30)
-            return y;
-    }
-    return -1;
+    const auto found = testing_support::boundsOf (image, { x, 30, 1, 70 }, colour, 29);
+    return found.isEmpty() ? -1 : found.getY();
 }
 } // namespace
 
@@ -46,7 +40,7 @@ TEST (LoadPanelWindow, HistoryBarsTurnOrangeAboveOneHundredPercentAndStopAtTheTo
 
     LoadPanel panel (*processor);
     panel.setSize (LoadPanel::kWidth, LoadPanel::kHeight);
-    const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
+    const auto image = testing_support::snapshot (panel);
     testing_support::savePicture (image);
 
     EXPECT_EQ (topOfBar (image, historyColumnX (30), theme::orange), 100 - 56); // 120 / 150 of 70 px
