@@ -1,10 +1,9 @@
 #include "appkit/I18n.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
-#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -13,38 +12,6 @@ namespace vendrel::appkit::i18n
 {
 namespace
 {
-// Sets the locale variables for one test and puts back what was there.
-class LocaleEnvironment
-{
-public:
-    explicit LocaleEnvironment (const std::map<std::string, std::string>& values)
-    {
-        for (const auto* name : kNames)
-        {
-            const char* old = std::getenv (name);
-            saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-            unsetenv (name);
-        }
-        for (const auto& [name, value] : values)
-            setenv (name.c_str(), value.c_str(), 1);
-    }
-
-    ~LocaleEnvironment()
-    {
-        for (const auto& [name, value] : saved)
-        {
-            if (value)
-                setenv (name.c_str(), value->c_str(), 1);
-            else
-                unsetenv (name.c_str());
-        }
-    }
-
-private:
-    static constexpr const char* kNames[] = { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" };
-    std::map<std::string, std::optional<std::string>> saved;
-};
-
 std::set<std::string> placeholders (const std::string& text)
 {
     std::set<std::string> names;
@@ -93,7 +60,13 @@ TEST (I18n, ReadsTheLanguageFromTheLocaleVariables)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const LocaleEnvironment environment (c.environment);
+        const auto value = [&c] (const char* name)
+        {
+            const auto it = c.environment.find (name);
+            return it != c.environment.end() ? it->second.c_str() : nullptr;
+        };
+        const testing_support::ScopedEnv language ("LANGUAGE", value ("LANGUAGE")), all ("LC_ALL", value ("LC_ALL")),
+            messages ("LC_MESSAGES", value ("LC_MESSAGES")), lang ("LANG", value ("LANG"));
         EXPECT_EQ (languageOf (detail::environmentLocale()), c.code);
     }
 }
