@@ -1,5 +1,7 @@
 #include "plugin/ReverbProcessor.h"
 #include "plugin/WorkspaceMigrations.h"
+#include "tests/support/StateBlob.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -7,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -79,24 +80,15 @@ void requireFiniteAudio (reverb::ReverbProcessor& processor)
         for (int i = 0; i < Bench::kBlock; ++i)
             require (std::isfinite (buffer.getSample (c, i)));
 }
-
-std::string home; // removed at exit, after the processor has written its settings there
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // The processor reads and writes settings and looks for demo loops under the home folder: use one of our own.
-    home = (std::filesystem::temp_directory_path() / "reverb-fuzz-XXXXXX").string();
-    if (mkdtemp (home.data()) == nullptr)
+    // Made before the processor, it is removed after it at exit, once the processor has written its settings.
+    static const testing_support::TemporaryHome home;
+    if (! home.isReady())
         std::abort();
-    setenv ("HOME", home.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (std::filesystem::path (home) / ".config").c_str(), 1);
-    std::atexit (
-        []
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all (home, ignored);
-        });
     return 0;
 }
 
@@ -107,20 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     processor.setStateInformation (b.baseline.getData(), static_cast<int> (b.baseline.getSize()));
     processor.reset();
 
-    juce::MemoryBlock blob;
     const bool isContainer = size >= 4 && juce::ByteOrder::littleEndianInt (data) == 0x21324356u;
-    if (isContainer)
-    {
-        blob.append (data, size);
-    }
-    else
-    {
-        const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<std::uint32_t> (size));
-        blob.append ("\x56\x43\x32\x21", 4);
-        blob.append (&length, 4);
-        blob.append (data, size);
-        blob.append ("", 1);
-    }
+    const auto blob = isContainer
+                          ? juce::MemoryBlock (data, size)
+                          : testing_support::xmlContainerOf (std::string (reinterpret_cast<const char*> (data), size));
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
     // Every register that came with it, applied and played.
