@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "appkit/FlatJson.h"
 #include "appkit/Update.h"
 
@@ -14,12 +15,6 @@
 namespace
 {
 using namespace vendrel::appkit::update;
-
-void require (bool condition)
-{
-    if (! condition)
-        std::abort(); // libFuzzer keeps the input that got here
-}
 
 bool isWellFormed (std::string_view text)
 {

@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "appkit/Update.h"
 #include "appkit/UpdateChecker.h"
 
@@ -12,27 +13,25 @@ namespace
 {
 using vendrel::appkit::UpdateChecker;
 
-void require (bool condition)
-{
-    if (! condition)
-        std::abort(); // libFuzzer keeps the input that got here
-}
-
 const UpdateChecker& checker (bool listMode)
 {
-    static const UpdateChecker single ([] {
-        UpdateChecker::Config config;
-        config.repo = "owner/thing";
-        config.currentVersion = "v0.1.4";
-        return config;
-    }());
-    static const UpdateChecker list ([] {
-        UpdateChecker::Config config;
-        config.repo = "owner/thing";
-        config.tagPrefix = "app-";
-        config.currentVersion = "v0.1.4";
-        return config;
-    }());
+    static const UpdateChecker single (
+        []
+        {
+            UpdateChecker::Config config;
+            config.repo = "owner/thing";
+            config.currentVersion = "v0.1.4";
+            return config;
+        }());
+    static const UpdateChecker list (
+        []
+        {
+            UpdateChecker::Config config;
+            config.repo = "owner/thing";
+            config.tagPrefix = "app-";
+            config.currentVersion = "v0.1.4";
+            return config;
+        }());
     return listMode ? list : single;
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "plugin/preset/Preset.h"
 
 #include <cmath>
@@ -13,12 +14,6 @@
 namespace
 {
 using namespace reverb::preset;
-
-void require (bool condition)
-{
-    if (! condition)
-        std::abort(); // libFuzzer keeps the input that got here
-}
 
 bool within (const std::optional<double>& x, double min, double max)
 {

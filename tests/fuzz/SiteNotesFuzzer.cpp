@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "appkit/FlatJson.h"
 #include "appkit/Update.h"
 
@@ -11,12 +12,6 @@
 namespace
 {
 using namespace vendrel::appkit::update;
-
-void require (bool condition)
-{
-    if (! condition)
-        std::abort(); // libFuzzer keeps the input that got here
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -34,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         rest.remove_prefix (length);
     }
     require (codePoints <= 1000);
-    require (notes.empty() || (notes.front() != ' ' && notes.front() != '\n' && notes.back() != ' ' && notes.back() != '\n'));
+    require (notes.empty()
+             || (notes.front() != ' ' && notes.front() != '\n' && notes.back() != ' ' && notes.back() != '\n'));
     require (siteNotes (notes) == notes);
     return 0;
 }

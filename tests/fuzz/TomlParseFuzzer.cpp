@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "toml/Parser.h"
 #include "toml/Writer.h"
 
@@ -12,12 +13,6 @@
 namespace
 {
 using namespace vendrel::toml;
-
-void require (bool condition)
-{
-    if (! condition)
-        std::abort(); // libFuzzer keeps the input that got here
-}
 
 void parseWriteParse (std::string_view text, Limits limits)
 {

@@ -1,3 +1,4 @@
+#include "Require.h"
 #include "plugin/ReverbProcessor.h"
 #include "plugin/WorkspaceMigrations.h"
 #include "tests/support/StateBlob.h"
@@ -18,12 +19,6 @@
 // number goes in as it is (mutated blobs); any other is wrapped in the container as its XML text.
 namespace
 {
-void require (bool condition)
-{
-    if (! condition)
-        std::abort(); // libFuzzer keeps the input that got here
-}
-
 struct Bench
 {
     Bench()
