@@ -3,6 +3,8 @@
 #include "appkit/Brand.h"
 #include "editor/Theme.h"
 
+#include <cmath>
+
 namespace reverb::ui
 {
 namespace
@@ -65,6 +67,18 @@ void resetInGesture (params::Handle& handle)
     auto* p = handle.param;
     setInGesture (handle, p->convertTo0to1 (p->convertFrom0to1 (p->getDefaultValue())));
 }
+void setFromText (params::Handle& handle, const juce::String& text)
+{
+    const auto typed = text.trim();
+    if (typed.isEmpty())
+        return;
+    // Through the plain value, so that a stepped parameter lands on one of its steps.
+    auto* p = handle.param;
+    const float plain = p->convertFrom0to1 (p->getValueForText (typed));
+    if (std::isfinite (plain))
+        setInGesture (handle, p->convertTo0to1 (plain));
+}
+
 std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline)
 {
     auto typer = std::make_unique<juce::TextEditor>();

@@ -34,6 +34,10 @@ void setInGesture (params::Handle& handle, float value);
 /** Sets the handle's parameter to its default, as one complete gesture. */
 void resetInGesture (params::Handle& handle);
 
+/** Sets the handle's parameter from typed text, as one complete gesture; blank or unreadable text changes
+    nothing. */
+void setFromText (params::Handle& handle, const juce::String& text);
+
 /** A type-in field over a control: the parameter's displayed value without its unit, all selected, outlined
     in the control's ink. The caller adds it, places it and gives it the keyboard focus. */
 std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline);

@@ -219,13 +219,8 @@ void Fader::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
     const auto text = editor.getText();
     closeTyper();
-    auto* p = handle.param;
-    if (p != nullptr && text.trim().isNotEmpty())
-    {
-        const float plain = p->convertFrom0to1 (p->getValueForText (text));
-        if (std::isfinite (plain))
-            setInGesture (handle, p->convertTo0to1 (plain));
-    }
+    if (handle.param != nullptr)
+        setFromText (handle, text);
     refresh();
 }
 

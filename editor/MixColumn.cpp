@@ -248,14 +248,11 @@ void MixColumn::closeTyper()
 
 void MixColumn::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
-    const auto text = editor.getText().trim();
+    const auto text = editor.getText();
     closeTyper();
-    if (text.isEmpty() || mix.param == nullptr)
+    if (mix.param == nullptr)
         return;
-    const float value = mix.param->getValueForText (text);
-    if (! std::isfinite (value))
-        return;
-    setInGesture (mix, value);
+    setFromText (mix, text);
     if (reread())
         repaint();
 }
