@@ -69,11 +69,6 @@ Fader::~Fader()
 {
     if (typer != nullptr)
         typer->removeListener (this);
-    typer = nullptr;
-    handle = {};
-    onDrag = nullptr;
-    beforeEdit = nullptr;
-    onHover = nullptr;
 }
 
 juce::Rectangle<int> Fader::valueStrip() const

@@ -19,11 +19,7 @@ TrimPot::TrimPot (params::Handle parameter, const juce::String& name, juce::Colo
 {
 }
 
-TrimPot::~TrimPot()
-{
-    handle = {};
-    onReadout = nullptr;
-}
+TrimPot::~TrimPot() = default;
 
 void TrimPot::report (bool show)
 {
