@@ -44,7 +44,7 @@ juce::StringArray userNamesOf (const presetmenu::Input& input)
 {
     juce::StringArray names;
     for (const auto& name : input.user)
-        names.add (juce::String::fromUTF8 (name.c_str()));
+        names.add (textOf (name));
     return names;
 }
 
@@ -57,7 +57,7 @@ void addItems (juce::PopupMenu& menu, const std::vector<presetmenu::Item>& items
 {
     for (const auto& item : items)
     {
-        const auto text = juce::String::fromUTF8 (item.text.c_str());
+        const auto text = textOf (item.text);
         switch (item.kind)
         {
             case presetmenu::Item::submenu:
