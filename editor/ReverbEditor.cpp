@@ -698,10 +698,7 @@ void ReverbEditor::showInputWords (const juce::String& words)
 
 void ReverbEditor::showFullScreenGlyph()
 {
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
-        return;
-    const auto* window = findParentComponentOfClass<juce::ResizableWindow>();
-    const bool full = window != nullptr && window->isFullScreen();
+    const bool full = inFullScreen();
     if (full == fullScreenShown)
         return;
 
