@@ -193,11 +193,7 @@ void ReverbEditor::showOptions()
 void ReverbEditor::showLoopMenu()
 {
     auto& player = processor.loopPlayer;
-    const auto loaded = [&player]
-    {
-        const juce::SpinLock::ScopedLockType locked (player.lock);
-        return player.name;
-    }();
+    const auto loaded = player.loadedName();
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("A loop in place of the input");

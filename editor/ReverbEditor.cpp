@@ -411,12 +411,7 @@ void ReverbEditor::pull (bool first, double dt)
     }
 
     auto& player = processor.loopPlayer;
-    const auto loopName = [&player]
-    {
-        const juce::SpinLock::ScopedLockType locked (player.lock);
-        return player.name;
-    }();
-    footer.setPlayer (! player.loops.isEmpty(), player.playing.load(), loopName);
+    footer.setPlayer (! player.loops.isEmpty(), player.playing.load(), player.loadedName());
 
     showBypass();
 
@@ -629,14 +624,9 @@ void ReverbEditor::togglePlay()
         return;
     }
 
-    const auto loadedName = [&player]
-    {
-        const juce::SpinLock::ScopedLockType locked (player.lock);
-        return player.name;
-    };
-    if (loadedName().isEmpty() && ! player.loops.isEmpty())
+    if (player.loadedName().isEmpty() && ! player.loops.isEmpty())
         player.load (player.loops.getFirst());
-    if (loadedName().isNotEmpty())
+    if (player.loadedName().isNotEmpty())
         player.playing.exchange (true);
 }
 

@@ -81,6 +81,12 @@ bool LoopPlayer::load (const juce::File& file)
     return true; // the previous loop's samples go with loaded, outside the lock
 }
 
+juce::String LoopPlayer::loadedName() const
+{
+    const juce::SpinLock::ScopedLockType locked (lock);
+    return name;
+}
+
 void LoopPlayer::prepare (double sampleRate)
 {
     deviceRate = sampleRate > 0.0 ? sampleRate : 48000.0;

@@ -11,7 +11,7 @@ namespace vendrel::appkit
     that block when the lock is busy.
 
     To stop: clear playing, then set readPos to 0 under lock. To start: load the first of loops when name
-    (read under lock) is empty, then set playing when name is not empty. */
+    (loadedName()) is empty, then set playing when name is not empty. */
 struct LoopPlayer
 {
     /** The audio files directly in each existing folder, in folder order, each folder naturally sorted. */
@@ -20,6 +20,9 @@ struct LoopPlayer
     /** Decodes a file (at most two channels) and makes it the loop, playing from its start; false, with the
         previous loop kept, when the file cannot be read or holds no samples. Message thread. */
     bool load (const juce::File& file);
+
+    /** The loaded loop's name, read under lock; empty until a load succeeds. Message thread. */
+    juce::String loadedName() const;
 
     /** Takes the rate the loop will be rendered at and rewinds. Not concurrent with render. */
     void prepare (double sampleRate);
