@@ -48,13 +48,6 @@ bool answer (const std::function<bool()>& option, bool withoutOne)
 {
     return option ? option() : withoutOne;
 }
-
-/** The mix column shows the switches as the Workspace offers and sets them now. */
-void pushSwitches (ui::MixColumn& column, const Workspace& workspace)
-{
-    column.setSwitches (answer (workspace.mixLockAllowed, false), workspace.mixLock.load(),
-                        answer (workspace.wetOnlyAllowed, false), workspace.wetOnly.load());
-}
 } // namespace
 
 juce::PopupMenu ReverbEditor::optionsMenu()
@@ -167,13 +160,13 @@ void ReverbEditor::optionPicked (int id)
             break;
         case kMixLockId:
             toggle ("mixLockButton", answer (workspace.mixLockAllowed, true));
-            pushSwitches (mixColumn, workspace);
+            showSwitches();
             ++workspace.generation; // the header shows the lock afresh
             break;
         case kWetOnlyId:
             toggle ("wetOnlyButton", answer (workspace.wetOnlyAllowed, true));
             workspace.publishWetOnly();
-            pushSwitches (mixColumn, workspace);
+            showSwitches();
             break;
         default:
             break;

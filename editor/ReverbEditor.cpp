@@ -379,8 +379,7 @@ void ReverbEditor::pull (bool first, double dt)
     newSpectrum = views::tick (*taps.wetMid, *panes[1]) || newSpectrum;
     newSpectrum = views::tick (*taps.wetSide, *panes[2]) || newSpectrum;
 
-    mixColumn.setSwitches (workspace.mixLockAllowed && workspace.mixLockAllowed(), workspace.mixLock.load(),
-                           workspace.wetOnlyAllowed && workspace.wetOnlyAllowed(), workspace.wetOnly.load());
+    showSwitches();
     mixColumn.refresh (freshFrame ? &frame : nullptr, dt);
 
     if (freshFrame)
@@ -736,6 +735,12 @@ void ReverbEditor::toggleBypass()
     bypass->setValueNotifyingHost (bypass->convertTo0to1 (engaged ? 0.0f : 1.0f));
     bypassHandle.end();
     showBypass();
+}
+
+void ReverbEditor::showSwitches()
+{
+    mixColumn.setSwitches (workspace.mixLockAllowed && workspace.mixLockAllowed(), workspace.mixLock.load(),
+                           workspace.wetOnlyAllowed && workspace.wetOnlyAllowed(), workspace.wetOnly.load());
 }
 
 void ReverbEditor::showBypass()

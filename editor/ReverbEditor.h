@@ -244,6 +244,8 @@ private:
     void toggleBypass();
     /** The power button lights while the bypass is engaged. */
     void showBypass();
+    /** The mix column shows the switches as the Workspace offers and sets them now. */
+    void showSwitches();
     bool cornerHeld() const;
     void setSizeTo (ui::winsize::Size size);
 };
