@@ -1,6 +1,7 @@
 #include "appkit/PresetSlot.h"
 
 #include "appkit/Fonts.h"
+#include "appkit/ProductCard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,17 +200,17 @@ bool PresetSlotCell::setPresets (const presetmenu::Input& presets)
     input = presets;
 
     const bool named = input.currentKind == 2 || input.currentKind == 3;
-    nameButton.prefix = named ? juce::String (juce::CharPointer_UTF8 (input.secondary.c_str())) : juce::String();
-    nameButton.setButtonText (juce::CharPointer_UTF8 (input.currentName.c_str()));
+    nameButton.prefix = named ? textOf (input.secondary) : juce::String();
+    nameButton.setButtonText (textOf (input.currentName));
     currentWidth = cellWidth (nameButton.lettersWidth (nameButton.getButtonText()) + nameButton.prefixRoom());
 
     const int before = widest;
     if (remeasure)
     {
-        const juce::String secondary (juce::CharPointer_UTF8 (input.secondary.c_str()));
-        widest = lettersCell (juce::CharPointer_UTF8 (input.defaultLabel.c_str()), {});
+        const auto secondary = textOf (input.secondary);
+        widest = lettersCell (textOf (input.defaultLabel), {});
         for (const auto& preset : input.factory)
-            widest = std::max (widest, lettersCell (juce::CharPointer_UTF8 (preset.second.c_str()), secondary));
+            widest = std::max (widest, lettersCell (textOf (preset.second), secondary));
         measured = true;
     }
 
