@@ -161,6 +161,7 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
       clock (secondsNow)
 {
     raw.bind (processor.parameters);
+    scratch.assign (views::Taps::Tap::kCapacity, 0.0f);
     addAndMakeVisible (canvas);
 
     const bool standalone = owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
@@ -367,10 +368,14 @@ void ReverbEditor::pull (bool first, double dt)
     auto& taps = telemetry.taps;
     if (first)
     {
-        // Stale snapshots go back to the audio thread unread.
         for (auto* tap : { taps.input.get(), taps.wetMid.get(), taps.wetSide.get() })
-            if (tap->ready.load (std::memory_order_acquire))
-                tap->ready.store (false, std::memory_order_release);
+        {
+            if (! tap->ready.load (std::memory_order_acquire))
+                continue;
+            const int size = std::clamp (tap->size, 0, views::Taps::Tap::kCapacity);
+            std::copy (tap->snapshot, tap->snapshot + size, scratch.begin());
+            tap->ready.store (false, std::memory_order_release);
+        }
         return;
     }
 

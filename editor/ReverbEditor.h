@@ -207,6 +207,7 @@ public:
     bool fullScreenShown = false; // which of the two the header shows
     ui::Header header;
     std::array<std::unique_ptr<views::SpectrumPane>, 3> panes; // input, wet mid, wet side
+    std::vector<float> scratch;                                // receives the taps drained at start
     ui::ModeBar modeBar;
     ui::Fader decay, pre, tone, bass;
     int boundMode = -1; // the mode whose decay and tone the Decay and Tone faders hold
