@@ -22,19 +22,9 @@ float wheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel
     return direction * (e.mods.isShiftDown() ? kFineWheelStep : kWheelStep);
 }
 
-void VerticalDrag::start (params::Handle& handle, const juce::MouseEvent& e)
+void dragTo (params::Handle& handle, const juce::MouseEvent& e, float span, float& startValue, float& startY,
+             bool& fine)
 {
-    active = true;
-    fine = e.mods.isShiftDown();
-    startValue = handle.param->getValue();
-    startY = e.position.y;
-    handle.begin();
-}
-
-void VerticalDrag::moveTo (params::Handle& handle, const juce::MouseEvent& e, float span)
-{
-    if (! active)
-        return;
     if (e.mods.isShiftDown() != fine)
     {
         fine = e.mods.isShiftDown();
@@ -43,15 +33,6 @@ void VerticalDrag::moveTo (params::Handle& handle, const juce::MouseEvent& e, fl
     }
     const float value = startValue - (e.position.y - startY) / span * (fine ? kFineDrag : 1.0f);
     handle.param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
-}
-
-bool VerticalDrag::finish (params::Handle& handle)
-{
-    if (! active)
-        return false;
-    active = false;
-    handle.end();
-    return true;
 }
 
 void setInGesture (params::Handle& handle, float value)

@@ -10,23 +10,11 @@ namespace reverb::ui
     raising the value unless the wheel scrolls reversed; 0 without vertical movement. */
 float wheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
 
-/** A vertical drag on a parameter, one gesture from press to release: `span` pixels of upward travel from the
-    anchor cross the whole range, ten times as many when fine (Shift). A change of Shift first moves the anchor
-    (start value and y) to the pointer, so the value never jumps. */
-struct VerticalDrag
-{
-    /** Opens the gesture, anchored at the pointer. */
-    void start (params::Handle& handle, const juce::MouseEvent& e);
-    /** Moves the parameter to the pointer, clamped to 0..1; only while a drag is open. */
-    void moveTo (params::Handle& handle, const juce::MouseEvent& e, float span);
-    /** Closes the gesture; false when none was open. */
-    bool finish (params::Handle& handle);
-
-    bool active = false;
-    bool fine = false;
-    float startValue = 0.0f;
-    float startY = 0.0f;
-};
+/** Moves a vertical drag's parameter to the pointer: `span` pixels of upward travel from the anchor cross the
+    whole range, ten times as many when fine (Shift). A change of Shift first moves the anchor (start value
+    and y) to here, so the value never jumps. The value is clamped to 0..1. */
+void dragTo (params::Handle& handle, const juce::MouseEvent& e, float span, float& startValue, float& startY,
+             bool& fine);
 
 /** Sets the handle's parameter to a normalised value, clamped to 0..1, as one complete gesture. */
 void setInGesture (params::Handle& handle, float value);

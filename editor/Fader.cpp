@@ -1,6 +1,7 @@
 #include "editor/Fader.h"
 
 #include "appkit/Brand.h"
+#include "editor/Edits.h"
 #include "editor/Theme.h"
 #include "editor/Tips.h"
 
@@ -99,8 +100,12 @@ void Fader::refresh()
 
 void Fader::rebind (params::Handle parameter)
 {
-    if (drag.finish (handle) && onDrag)
-        onDrag (false);
+    if (dragging)
+    {
+        dragging = false;
+        if (onDrag)
+            onDrag (false);
+    }
     if (typer != nullptr)
     {
         typer->removeListener (this);
@@ -142,7 +147,11 @@ void Fader::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    drag.start (handle, e);
+    dragging = true;
+    fine = e.mods.isShiftDown();
+    dragStartValue = handle.param->getValue();
+    dragStartY = e.position.y;
+    handle.begin();
     if (onDrag)
         onDrag (true);
     repaint();
@@ -150,14 +159,18 @@ void Fader::mouseDown (const juce::MouseEvent& e)
 
 void Fader::mouseDrag (const juce::MouseEvent& e)
 {
-    drag.moveTo (handle, e, span());
+    if (! dragging)
+        return;
+    dragTo (handle, e, span(), dragStartValue, dragStartY, fine);
     refresh();
 }
 
 void Fader::mouseUp (const juce::MouseEvent&)
 {
-    if (! drag.finish (handle))
+    if (! dragging)
         return;
+    dragging = false;
+    handle.end();
     if (onDrag)
         onDrag (false);
     repaint();
@@ -255,7 +268,7 @@ void Fader::paint (juce::Graphics& g)
     const int width = getWidth();
     const int height = getHeight();
     const auto geo = geometryOf (width, height);
-    const bool active = hovered || drag.active;
+    const bool active = hovered || dragging;
     const auto textColour = active ? theme::text : theme::textDim;
     const auto top = static_cast<float> (geo.top);
     const auto length = static_cast<float> (geo.length);

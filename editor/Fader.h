@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/Edits.h"
 #include "plugin/Params.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -52,9 +51,12 @@ public:
     juce::String label;
     juce::Colour colour;
     float shownValue = -1.0f;
+    float dragStartValue = 0.0f;
+    float dragStartY = 0.0f;
     juce::String shownText;
     bool hovered = false;
-    VerticalDrag drag;
+    bool dragging = false;
+    bool fine = false;
     std::unique_ptr<juce::TextEditor> typer;
 
 private:

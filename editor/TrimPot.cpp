@@ -1,5 +1,6 @@
 #include "editor/TrimPot.h"
 
+#include "editor/Edits.h"
 #include "editor/Theme.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ void TrimPot::refresh()
         return;
     shownValue = value;
     repaint();
-    if (hovered || drag.active)
+    if (hovered || dragging)
         report (true);
 }
 
@@ -49,7 +50,7 @@ void TrimPot::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     repaint();
-    if (! drag.active)
+    if (! dragging)
         report (false); // a drag that leaves keeps the readout
 }
 
@@ -57,20 +58,28 @@ void TrimPot::mouseDown (const juce::MouseEvent& e)
 {
     if (! e.mods.isAltDown())
         return;
-    drag.start (handle, e);
+    dragging = true;
+    fine = e.mods.isShiftDown();
+    dragStartValue = handle.param->getValue();
+    dragStartY = e.position.y;
+    handle.begin();
     report (true);
 }
 
 void TrimPot::mouseDrag (const juce::MouseEvent& e)
 {
-    drag.moveTo (handle, e, kSpanPx);
+    if (! dragging)
+        return;
+    dragTo (handle, e, kSpanPx, dragStartValue, dragStartY, fine);
     refresh();
 }
 
 void TrimPot::mouseUp (const juce::MouseEvent&)
 {
-    if (! drag.finish (handle))
+    if (! dragging)
         return;
+    dragging = false;
+    handle.end();
     report (hovered);
 }
 
@@ -93,7 +102,7 @@ void TrimPot::paint (juce::Graphics& g)
 {
     const auto centre = getLocalBounds().toFloat().getCentre();
     const float cx = centre.x, cy = centre.y;
-    const bool active = hovered || drag.active;
+    const bool active = hovered || dragging;
 
     g.setColour (juce::Colours::black.withAlpha (0.85f));
     g.fillEllipse (cx - 6.5f, cy - 6.5f, 13.0f, 13.0f);

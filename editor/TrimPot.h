@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/Edits.h"
 #include "plugin/Params.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,8 +35,11 @@ public:
     juce::String label;
     juce::Colour colour; // the pointer dot
     float shownValue = -1.0f;
+    float dragStartValue = 0.0f;
+    float dragStartY = 0.0f;
     bool hovered = false;
-    VerticalDrag drag;
+    bool dragging = false;
+    bool fine = false;
 
 private:
     void report (bool show);

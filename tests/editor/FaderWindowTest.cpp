@@ -179,7 +179,7 @@ TEST (FaderWindow, RebindingMidDragEndsTheOldGestureAndLeavesTheNewParameterAlon
     input.drag (rig.onTrack (280.0f));
 
     rig.fader().rebind (params::Handle (&mix, rig.log.hook()));
-    EXPECT_FALSE (rig.fader().drag.active);
+    EXPECT_FALSE (rig.fader().dragging);
     EXPECT_TRUE (rig.log.oneGesture ("predelay"));
     input.drag (rig.onTrack (200.0f));
     input.release (rig.onTrack (200.0f));
