@@ -24,23 +24,21 @@ constexpr int kFirstZoomId = 40;
 constexpr int kFirstLoopId = 100;
 
 // The decay picture's shortest span: the row's ends stand for 0.5 s and 10 s, on a log scale.
-constexpr double kSpanDefaultSeconds = 2.5;
-constexpr double kSpanShortestSeconds = 0.5;
-constexpr double kSpanLongestSeconds = 10.0;
-constexpr double kSpanRatio = kSpanLongestSeconds / kSpanShortestSeconds;
+using graph::PickScale;
+constexpr double kSpanRatio = PickScale::kLongestMinSpan / PickScale::kShortestMinSpan;
 
 // A zoom step counts as the current one within this many pixels of its height.
 constexpr int kZoomTickSlackPx = 3;
 
 float spanPosition (double seconds)
 {
-    const double held = std::clamp (seconds, kSpanShortestSeconds, kSpanLongestSeconds);
-    return static_cast<float> (std::log (held / kSpanShortestSeconds) / std::log (kSpanRatio));
+    const double held = std::clamp (seconds, PickScale::kShortestMinSpan, PickScale::kLongestMinSpan);
+    return static_cast<float> (std::log (held / PickScale::kShortestMinSpan) / std::log (kSpanRatio));
 }
 
 double spanSeconds (float position)
 {
-    const double seconds = kSpanShortestSeconds * std::pow (kSpanRatio, static_cast<double> (position));
+    const double seconds = PickScale::kShortestMinSpan * std::pow (kSpanRatio, static_cast<double> (position));
     return std::round (seconds * 10.0) / 10.0; // tenths, halves away from zero
 }
 
@@ -90,8 +88,8 @@ juce::PopupMenu ReverbEditor::optionsMenu()
     const juce::String spanTitle ("The pick's curve spans at least");
     auto position = [safe]
     {
-        return spanPosition (safe != nullptr ? safe->setting ("glassMinSeconds", kSpanDefaultSeconds)
-                                             : kSpanDefaultSeconds);
+        return spanPosition (safe != nullptr ? safe->setting ("glassMinSeconds", PickScale::kDefaultMinSpan)
+                                             : PickScale::kDefaultMinSpan);
     };
     auto setPosition = [safe] (float p)
     {
@@ -107,14 +105,14 @@ juce::PopupMenu ReverbEditor::optionsMenu()
     };
     auto text = [safe]
     {
-        const double seconds =
-            safe != nullptr ? safe->setting ("glassMinSeconds", kSpanDefaultSeconds) : kSpanDefaultSeconds;
+        const double seconds = safe != nullptr ? safe->setting ("glassMinSeconds", PickScale::kDefaultMinSpan)
+                                               : PickScale::kDefaultMinSpan;
         return juce::String (seconds, 1) + " s";
     };
-    menu.addCustomItem (
-        kRowsId,
-        std::make_unique<ui::SettingRow> (spanTitle, position, setPosition, text, spanPosition (kSpanDefaultSeconds)),
-        nullptr, spanTitle);
+    menu.addCustomItem (kRowsId,
+                        std::make_unique<ui::SettingRow> (spanTitle, position, setPosition, text,
+                                                          spanPosition (PickScale::kDefaultMinSpan)),
+                        nullptr, spanTitle);
 
     menu.addSectionHeader ("Zoom");
     const auto area = screenArea();

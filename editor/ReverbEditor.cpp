@@ -205,8 +205,7 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     }
     tooltips.setLookAndFeel (&tipLook);
 
-    curve.pickScale.minSpan = std::clamp (setting ("glassMinSeconds", 2.5), 0.5, 10.0);
-    curve.pickScale.spanTarget = std::max (curve.pickScale.spanTarget, curve.pickScale.minSpan);
+    curve.pickScale.setMinSpan (setting ("glassMinSeconds", graph::PickScale::kDefaultMinSpan));
 
     decay.beforeEdit = tone.beforeEdit = [this] { syncModeFaders(); };
     decay.tipId = 16;

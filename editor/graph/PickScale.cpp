@@ -17,7 +17,7 @@ constexpr double kGlideSeconds = 0.15; // time constant of the glide
 
 void PickScale::setMinSpan (double seconds) noexcept
 {
-    minSpan = std::clamp (seconds, 0.5, 10.0);
+    minSpan = std::clamp (seconds, kShortestMinSpan, kLongestMinSpan);
     spanTarget = std::max (spanTarget, minSpan);
 }
 

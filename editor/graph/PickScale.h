@@ -12,10 +12,14 @@ struct PickScale
     double span = 1.0; // s
     double topTarget = 0.0;
     double spanTarget = 1.0;
-    double minSpan = 2.5; // s, the shortest span shown
-    bool fresh = true;    // no picture seen yet
+    static constexpr double kDefaultMinSpan = 2.5;  // s, when the user chose none
+    static constexpr double kShortestMinSpan = 0.5; // s, the range the user may choose from
+    static constexpr double kLongestMinSpan = 10.0;
 
-    /** Takes the shortest span, held to 0.5..10 s, and lifts the span target to it at once. */
+    double minSpan = kDefaultMinSpan; // s, the shortest span shown
+    bool fresh = true;                // no picture seen yet
+
+    /** Takes the shortest span, held to the range the user may choose from, and lifts the span target to it at once. */
     void setMinSpan (double seconds) noexcept;
 
     /** Retargets from a picture; the first valid one sets the scale outright. */
