@@ -15,10 +15,12 @@ namespace vendrel::space::engines
 class DelayLine
 {
 public:
-    /** Sizes the line to the smallest power of two holding minimumLength samples, zeroed. */
+    /** Sizes the line to the smallest power of two holding minimumLength samples, and at least the four a cubic
+        read spans, zeroed. */
     void allocate (int minimumLength)
     {
-        std::uint32_t length = 1;
+        // The guard repeats the first kGuard samples, so the line must be longer than the guard.
+        std::uint32_t length = kGuard + 1;
         while (length < static_cast<std::uint32_t> (minimumLength))
             length <<= 1;
         buffer.assign (length + kGuard, 0.0f);

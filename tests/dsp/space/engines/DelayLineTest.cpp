@@ -77,4 +77,28 @@ TEST (DelayLine, BlockReadsRepeatReadsMadeSampleBySample)
         EXPECT_EQ (std::memcmp (c.data(), plainAfter.data(), c.size() * sizeof (float)), 0);
     }
 }
+// A line asked for fewer samples than a cubic read spans still reads alike through every path.
+TEST (DelayLine, ShortLinesReadAlikeThroughEveryPath)
+{
+    for (int length : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (length);
+        DelayLine line;
+        line.allocate (length);
+        EXPECT_GE (line.capacity(), length);
+        std::uint32_t seed = 7u;
+        for (int i = 0; i < 9; ++i)
+        {
+            seed = xorshift32 (seed);
+            line.push (static_cast<float> (unitOf (seed) - 0.5));
+            for (const double p : { 0.25, 1.5, 2.75 })
+            {
+                float x = 0.0f, y = 0.0f;
+                DelayLine::cubicPair (line, p, line, p, x, y);
+                const float expected = line.cubic (p);
+                ASSERT_EQ (std::memcmp (&x, &expected, sizeof (float)), 0) << "after push " << i << ", at " << p;
+            }
+        }
+    }
+}
 } // namespace vendrel::space::engines
