@@ -156,20 +156,29 @@ void UpdateChecker::handleAsyncUpdate()
     // instead of taking it for a check under way whose outcome would never come.
     waitForThreadToExit (-1);
 
-    const bool answered = result.ok || (config.siteProduct.isNotEmpty() && result.reached);
-    save (
-        [this, answered] (juce::PropertiesFile& file)
-        {
-            if (result.ok && result.newer && result.latest.isNotEmpty())
-                file.setValue (config.lastSeenKey, result.latest);
-            else if (result.ok)
-                file.removeValue (config.lastSeenKey);
-            if (answered)
-                file.setValue (config.lastCheckKey, juce::String (juce::Time::currentTimeMillis()));
-        });
+    if (result.ok)
+    {
+        if (result.newer && result.latest.isNotEmpty())
+            storeOutdated (result.latest);
+        else
+            save ([this] (juce::PropertiesFile& file) { file.removeValue (config.lastSeenKey); });
+    }
+    if (result.ok || (config.siteProduct.isNotEmpty() && result.reached))
+        save ([this] (juce::PropertiesFile& file)
+              { file.setValue (config.lastCheckKey, juce::String (juce::Time::currentTimeMillis())); });
 
     if (auto waiting = std::exchange (callback, nullptr))
         waiting (result);
+}
+
+void UpdateChecker::storeOutdated (const juce::String& version)
+{
+    save (
+        [this, &version] (juce::PropertiesFile& file)
+        {
+            file.setValue (config.lastSeenKey, version);
+            file.setValue (config.lastCheckKey, juce::String (juce::Time::currentTimeMillis()));
+        });
 }
 
 bool UpdateChecker::updateAvailable() const

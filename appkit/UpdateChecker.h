@@ -119,6 +119,7 @@ public:
 private:
     void run() override;
     void handleAsyncUpdate() override;
+    void storeOutdated (const juce::String& version);
     juce::String lastSeen() const;
     void save (const std::function<void (juce::PropertiesFile&)>& change) const;
     std::unique_ptr<Request> makeRequest (const juce::String& url, const juce::String& headers) const;
