@@ -142,6 +142,15 @@ void VersionBadge::AboutOverlay::childBoundsChanged (juce::Component*)
     resized();
 }
 
+// A child disabled or hidden while it has the focus hands it to nobody: JUCE offers it to the panel, which
+// takes none, and keys would then go past the overlay to the window behind. A change the user made (a click
+// elsewhere, another window) is left alone.
+void VersionBadge::AboutOverlay::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    if (cause == focusChangedDirectly && ! hasKeyboardFocus (true) && isShowing())
+        grabKeyboardFocus();
+}
+
 void VersionBadge::AboutOverlay::componentMovedOrResized (juce::Component&, bool, bool)
 {
     setBounds (host->getLocalBounds());

@@ -87,6 +87,8 @@ public:
         bool keyPressed (const juce::KeyPress&) override;
         void resized() override;
         void childBoundsChanged (juce::Component*) override;
+        /** Takes the keyboard focus back when a child gives it away to nobody, so Escape still reaches it. */
+        void focusOfChildComponentChanged (FocusChangeType cause) override;
 
         std::unique_ptr<Panel> panel;
         juce::Component* host = nullptr; // covered and listened to, not owned

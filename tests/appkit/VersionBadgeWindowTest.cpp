@@ -1,7 +1,10 @@
 #include "appkit/AboutPanel.h"
 #include "appkit/Fonts.h"
+#include "appkit/I18n.h"
 #include "appkit/VersionBadge.h"
 #include "appkit/VersionStamp.h"
+#include "tests/appkit/RecordedLaunches.h"
+#include "tests/appkit/UpdateRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SettingsOnDisk.h"
 #include "tests/support/Window.h"
@@ -70,10 +73,11 @@ TEST (VersionBadgeWindow, TheVersionIsGreyWithoutAnUpdateAndALinkWithItsDotWithO
         }
     }
 }
-/** An editor-sized window that logs the keys reaching it, holding a hidden badge as the editor does. */
+/** An editor-sized window that logs the keys reaching it, holding a hidden badge as the editor does; its checks
+    get the scripted answers of `exchange`. */
 struct Editor : juce::Component
 {
-    Editor() : checker (settings.wire (BadgeRig::configOf()))
+    Editor() : checker (exchange.wire (settings.wire (BadgeRig::configOf())))
     {
         setOpaque (true);
         setSize (900, 640);
@@ -109,6 +113,7 @@ struct Editor : juce::Component
     }
 
     SettingsOnDisk settings;
+    test::ScriptedExchange exchange;
     UpdateChecker checker;
     VersionBadge badge{ checker, {}, "Standalone" };
     juce::StringArray keys;
@@ -184,6 +189,50 @@ TEST (VersionBadgeWindow, EscapeClosesOnTheNextTurnAndALetterPasses)
     testing_support::pumpMessages();
     EXPECT_EQ (editor.badge.overlay.get(), reopened);
     EXPECT_EQ (editor.overlays(), 1);
+}
+
+TEST (VersionBadgeWindow, EscapeClosesWhateverThePanelsButtonsDidWithTheFocus)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Component& (*button) (VersionBadge::Panel&);
+        bool checks;
+    };
+    const Case cases[] = {
+        // Disabled while its check runs, it gives the focus away.
+        { "check for updates", [] (VersionBadge::Panel& p) -> juce::Component& { return p.checkButton; }, true },
+        { "automatic checks", [] (VersionBadge::Panel& p) -> juce::Component& { return p.autoCheck; }, false },
+        { "product page", [] (VersionBadge::Panel& p) -> juce::Component& { return p.pageLink; }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Editor editor;
+        editor.badge.config.productPage = VENDREL_MAKER_SITE "/vendrel/thing";
+        editor.exchange.hops = { test::unreachable() };
+        const OnScreen shown (editor);
+        PeerInput input (editor);
+        const test::RecordedLaunches launches;
+        editor.badge.showAbout (&editor, 0);
+        testing_support::pumpMessages();
+
+        auto& panel = *editor.badge.overlay->panel;
+        auto& button = c.button (panel);
+        input.click (editor.getLocalArea (&button, button.getLocalBounds()).toFloat().getCentre());
+        // Whatever the click started has come back: the check's outcome is on show, the button enabled again.
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return panel.checkButton.isEnabled(); }));
+        testing_support::pumpMessages();
+        EXPECT_EQ (editor.exchange.urls.size(), c.checks ? 1u : 0u);
+        EXPECT_EQ (panel.statusLabel.getText(), c.checks ? i18n::tr ("Could not check (offline?)") : "");
+        EXPECT_TRUE (editor.badge.overlay->hasKeyboardFocus (true));
+        testing_support::savePicture (testing_support::snapshot (editor), c.what);
+
+        EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+        testing_support::pumpMessages();
+        EXPECT_EQ (editor.badge.overlay, nullptr);
+        EXPECT_TRUE (editor.keys.isEmpty()) << editor.keys.joinIntoString (", ");
+    }
 }
 
 TEST (VersionBadgeWindow, TheOverlayFollowsTheHostAndKeepsThePanelCentred)
