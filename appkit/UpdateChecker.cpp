@@ -67,7 +67,9 @@ UpdateChecker::WebRequest::WebRequest (const juce::URL& url, const juce::String&
 
 bool UpdateChecker::WebRequest::connect()
 {
-    return ! cancelled && stream.connect (nullptr);
+    // JUCE 7's curl stream answers true for a transfer that failed before any response came (a refused port,
+    // a dropped connection, a reply that is not HTTP): those leave a stream error and a status of 0.
+    return ! cancelled && stream.connect (nullptr) && ! stream.isError() && stream.getStatusCode() > 0;
 }
 
 int UpdateChecker::WebRequest::statusCode()

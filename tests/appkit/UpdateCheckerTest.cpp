@@ -1,13 +1,22 @@
 #include "appkit/UpdateChecker.h"
 #include "tests/appkit/UpdateRig.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/SettingsOnDisk.h"
 #include "tests/support/ThreadWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstring>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vendrel::appkit
@@ -572,4 +581,148 @@ TEST (UpdateCheckerThread, ConstructionStartsNoThreadAndAsksNothing)
     EXPECT_TRUE (exchange.urls.empty());
 }
 
+} // namespace vendrel::appkit
+namespace vendrel::appkit
+{
+namespace
+{
+/** A TCP port of 127.0.0.1 for the built-in request to talk to: refusing (bound, never listening), or
+    listening on a thread of its own and giving every connection the same reply, where an empty reply closes
+    the connection at once without reading the request. */
+class LocalPort
+{
+public:
+    explicit LocalPort (std::optional<std::string> replyToGive) : reply (std::move (replyToGive))
+    {
+        socketFd = ::socket (AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t size = sizeof (address);
+        if (socketFd < 0 || ::bind (socketFd, (sockaddr*) &address, size) != 0
+            || ::getsockname (socketFd, (sockaddr*) &address, &size) != 0)
+            return;
+        port = ntohs (address.sin_port);
+        if (reply && ::listen (socketFd, 4) == 0)
+            server = std::thread ([this] { serve(); });
+    }
+
+    ~LocalPort()
+    {
+        stop = true;
+        if (server.joinable())
+            server.join();
+        if (socketFd >= 0)
+            ::close (socketFd);
+    }
+
+    /** The asked address on this port, plain http: the path and query stay as the checker made them. */
+    juce::URL local (const juce::URL& asked) const
+    {
+        return juce::URL (asked.toString (true).replace (test::kRoot, "http://127.0.0.1:" + juce::String (port)));
+    }
+
+    int port = 0;
+    std::atomic<int> connections{ 0 };
+
+private:
+    void serve()
+    {
+        while (! stop)
+        {
+            pollfd waiting{ socketFd, POLLIN, 0 };
+            if (::poll (&waiting, 1, 20) <= 0)
+                continue;
+            const int connection = ::accept (socketFd, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            ++connections;
+            if (! reply->empty())
+            {
+                readRequest (connection);
+                ::send (connection, reply->data(), reply->size(), MSG_NOSIGNAL);
+                ::shutdown (connection, SHUT_WR);
+            }
+            ::close (connection);
+        }
+    }
+
+    static void readRequest (int connection)
+    {
+        timeval patience{ 5, 0 };
+        ::setsockopt (connection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof (patience));
+        std::string request;
+        char chunk[1024];
+        while (request.find ("\r\n\r\n") == std::string::npos)
+        {
+            const auto count = ::recv (connection, chunk, sizeof (chunk), 0);
+            if (count <= 0)
+                return;
+            request.append (chunk, (std::size_t) count);
+        }
+    }
+
+    std::optional<std::string> reply;
+    int socketFd = -1;
+    std::atomic<bool> stop{ false };
+    std::thread server;
+};
+
+std::string httpReply (const char* statusLine, const std::string& body)
+{
+    return std::string ("HTTP/1.1 ") + statusLine + "\r\nContent-Type: application/json\r\nContent-Length: "
+           + std::to_string (body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+} // namespace
+
+// Real sockets on this machine and the checker's own request, rerouted to them: nothing leaves 127.0.0.1.
+TEST (UpdateCheckerSockets, ACheckThatGotNoHttpAnswerIsNotReachedAndWritesNothing)
+{
+    const testing_support::ScopedEnv noProxy ("no_proxy", "*");
+    struct Case
+    {
+        const char* what;
+        std::optional<std::string> reply; // none: the port refuses
+        bool reached;
+        bool ok;
+    };
+    const Case cases[] = {
+        { "closed port", std::nullopt, false, false },
+        { "listener that closes at once", std::string(), false, false },
+        { "listener that answers garbage", std::string ("garbage, and no status line at all\r\n\r\n"), false, false },
+        // The same road to a server that does answer: reached, and remembered.
+        { "listener that answers 404", httpReply ("404 Not Found", ""), true, false },
+        { "listener that answers a release", httpReply ("200 OK", kAnswer), true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const LocalPort server (c.reply);
+        ASSERT_GT (server.port, 0);
+        SettingsOnDisk settings ("0.1.5");
+        auto config = settings.wire (siteConfig());
+        config.timeoutMs = 1000;
+        config.transport = [&server] (const juce::URL& asked, const juce::String& headers, int timeoutMs)
+        { return std::make_unique<UpdateChecker::WebRequest> (server.local (asked), headers, timeoutMs); };
+        UpdateChecker checker (config);
+        const auto before = settings.where.loadFileAsString();
+
+        std::optional<UpdateChecker::Result> got;
+        checker.checkNow ([&got] (UpdateChecker::Result r) { got = r; });
+        ASSERT_TRUE (testing_support::pumpUntil ([&got] { return got.has_value(); }));
+
+        EXPECT_EQ (got->reached, c.reached);
+        EXPECT_EQ (got->ok, c.ok);
+        EXPECT_EQ (server.connections > 0, c.reply.has_value());
+        if (! c.reached)
+        {
+            EXPECT_EQ (settings.where.loadFileAsString(), before) << "nothing written";
+        }
+        else
+        {
+            EXPECT_TRUE (settings.saved ("updateLastCheckEpoch").isNotEmpty());
+            EXPECT_EQ (settings.saved ("updateLastSeenLatest"), c.ok ? "0.2.0" : "0.1.5");
+        }
+    }
+}
 } // namespace vendrel::appkit
