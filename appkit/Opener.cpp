@@ -3,6 +3,7 @@
 #include "appkit/Update.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -52,6 +53,15 @@ Launcher& launcher()
     return current;
 }
 
+// Nothing else is logged; this line is the only trace a user has when links and folders stay shut.
+bool startOpener (const juce::String& target)
+{
+    if (launcher() && launcher() (juce::StringArray ("xdg-open", target)))
+        return true;
+    std::fprintf (stderr, "Could not start xdg-open for %s\n", target.toRawUTF8());
+    return false;
+}
+
 bool isOpenableLink (const juce::String& text)
 {
     const auto bytes = text.toStdString();
@@ -67,12 +77,12 @@ bool isOpenableLink (const juce::String& text)
 bool openLink (const juce::URL& link)
 {
     const auto text = link.toString (true);
-    return isOpenableLink (text) && launcher() && launcher() (juce::StringArray ("xdg-open", text));
+    return isOpenableLink (text) && startOpener (text);
 }
 
 bool openFolder (const juce::File& folder)
 {
-    return folder.isDirectory() && launcher() && launcher() (juce::StringArray ("xdg-open", folder.getFullPathName()));
+    return folder.isDirectory() && startOpener (folder.getFullPathName());
 }
 
 Launcher setLauncher (Launcher replacement)

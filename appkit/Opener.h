@@ -10,12 +10,13 @@ namespace vendrel::appkit
 using Launcher = std::function<bool (const juce::StringArray& command)>;
 
 /** Opens an https link in the default browser ("xdg-open" link), when every byte of it is a page character;
-    false when refused or not started. Used in place of juce::URL::launchInDefaultBrowser, which runs the
-    link through a shell. Message thread. */
+    false when refused or not started, and one line on stderr names the link when xdg-open did not start.
+    Used in place of juce::URL::launchInDefaultBrowser, which runs the link through a shell. Message thread. */
 bool openLink (const juce::URL& link);
 
 /** Shows an existing folder in the file manager ("xdg-open" folder); false when it is missing or nothing
-    started. Used in place of juce::File::revealToUser. Message thread. */
+    started, and one line on stderr names the folder when xdg-open did not start. Used in place of
+    juce::File::revealToUser. Message thread. */
 bool openFolder (const juce::File& folder);
 
 /** Puts a launcher in place of the one that starts programs and returns the one before: tests record what

@@ -1,8 +1,10 @@
 #include "appkit/Opener.h"
 #include "tests/appkit/RecordedLaunches.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace vendrel::appkit
@@ -82,5 +84,44 @@ TEST (Opener, TheSystemLauncherSaysWhetherTheProgramStarted)
     EXPECT_TRUE (system (juce::StringArray ("true", "$(false)")));
     EXPECT_FALSE (system (juce::StringArray ("reverb-no-such-program")));
     EXPECT_FALSE (system (juce::StringArray()));
+}
+
+// The system's own launcher on a machine without xdg-open: an empty PATH finds none, so nothing can start.
+TEST (Opener, WithoutXdgOpenOneLineOnStderrNamesTheLinkOrFolder)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto emptyPath = home.getChildFile ("no programs");
+    ASSERT_TRUE (emptyPath.createDirectory());
+    const auto folder = home.getChildFile ("user presets");
+    ASSERT_TRUE (folder.createDirectory());
+    const testing_support::ScopedEnv path ("PATH", emptyPath.getFullPathName().toRawUTF8());
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> open;
+        juce::String said; // on stderr
+    };
+    const Case cases[] = {
+        { "link", [] { return openLink (juce::URL ("https://vendrel.example/reverb?from=about")); },
+          "Could not start xdg-open for https://vendrel.example/reverb?from=about\n" },
+        { "folder", [&] { return openFolder (folder); },
+          "Could not start xdg-open for " + folder.getFullPathName() + "\n" },
+        { "refused link", [] { return openLink (juce::URL ("http://vendrel.example")); }, "" },
+        { "missing folder", [&] { return openFolder (home.getChildFile ("missing")); }, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE (c.open());
+        EXPECT_EQ (juce::String (testing::internal::GetCapturedStderr()), c.said);
+    }
+
+    // A program that starts says nothing.
+    const RecordedLaunches launches;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE (openFolder (folder));
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
 }
 } // namespace vendrel::appkit
