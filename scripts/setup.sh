@@ -9,7 +9,7 @@ PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxtst-dev
     libfreetype-dev libfontconfig1-dev fonts-dejavu-core libcurl4-openssl-dev
     libflac-dev zlib1g-dev libpng-dev libjpeg-dev
-    xvfb xauth
+    xvfb xauth xdg-utils
     clang libclang-rt-14-dev
 )
 
