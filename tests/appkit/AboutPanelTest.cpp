@@ -292,8 +292,9 @@ TEST (AboutPanel, StatusSlotFollowsTheOutcomesOfChecks)
         r.exchange.hops = c.checks;
         for (size_t i = 0; i < c.checks.size(); ++i)
         {
-            panel.checkButton.triggerClick();
-            ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! panel.checkButton.isEnabled(); }));
+            // The click's own action, at once: a posted click could meet its outcome within one pump.
+            panel.checkButton.onClick();
+            EXPECT_FALSE (panel.checkButton.isEnabled());
             EXPECT_EQ (panel.statusLabel.getText(), "Checking for updates");
             EXPECT_TRUE (panel.statusLabel.isVisible() && ! panel.downloadLink.isVisible());
             ASSERT_TRUE (testing_support::pumpUntil ([&] { return panel.checkButton.isEnabled(); }));
