@@ -48,14 +48,15 @@ void resetInGesture (params::Handle& handle)
     auto* p = handle.param;
     setInGesture (handle, p->convertTo0to1 (p->convertFrom0to1 (p->getDefaultValue())));
 }
+
 void setFromText (params::Handle& handle, const juce::String& text)
 {
-    const auto typed = text.trim();
-    if (typed.isEmpty())
+    auto* p = handle.param;
+    const auto typed = params::typedValue (*p, text);
+    if (! typed)
         return;
     // Through the plain value, so that a stepped parameter lands on one of its steps.
-    auto* p = handle.param;
-    const float plain = p->convertFrom0to1 (p->getValueForText (typed));
+    const float plain = p->convertFrom0to1 (*typed);
     if (std::isfinite (plain))
         setInGesture (handle, p->convertTo0to1 (plain));
 }

@@ -22,8 +22,8 @@ void setInGesture (params::Handle& handle, float value);
 /** Sets the handle's parameter to its default, as one complete gesture. */
 void resetInGesture (params::Handle& handle);
 
-/** Sets the handle's parameter from typed text, as one complete gesture; blank or unreadable text changes
-    nothing. */
+/** Sets the handle's parameter from typed text, as one complete gesture; a text that holds no value for the
+    parameter (blank, no number, "nan") changes nothing and opens no gesture. */
 void setFromText (params::Handle& handle, const juce::String& text);
 
 /** A type-in field over a control: the parameter's displayed value without its unit, all selected, outlined

@@ -9,7 +9,8 @@ namespace
 using Range = juce::NormalisableRange<float>;
 using ToText = std::function<juce::String (float value, int maximumLength)>;
 using FromText = std::function<float (const juce::String& text)>;
-using ReadText = std::function<double (const juce::String& text)>; // a typed number, before its range limits it
+// A typed number, before its range limits it; none when the text holds no number.
+using ReadText = std::function<std::optional<double> (const juce::String& text)>;
 
 // Keeps five significant digits, so a value typed or stored survives the log mapping's float rounding, then
 // limits it to the range. Reckoned in double: a float near its largest would overflow the search for its power
@@ -45,22 +46,24 @@ Range linearRange (float start, float end)
     return { start, end, 0.1f };
 }
 
-// The text's leading decimal number: 0 without one, and infinite, not a number or beyond a float's reach when the
-// text says so ("inf", "nan", "1e39").
-double leadingNumber (const juce::String& text)
+// The text's leading decimal number, infinite or beyond a float's reach when the text says so ("inf", "1e39");
+// none when the text does not start with one ("abc", "-", ".") or says "nan".
+std::optional<double> leadingNumber (const juce::String& text)
 {
-    return text.getDoubleValue();
+    const auto start = text.getCharPointer().findEndOfWhitespace();
+    auto end = start;
+    const double v = juce::CharacterFunctions::readDoubleValue (end);
+    if (end == start || std::isnan (v))
+        return std::nullopt;
+    return v;
 }
 
-// A typed value as the range takes it: a text without a number (or "nan") reads as 0, and anything past an end
-// is that end, limited here in double so that no value too large for a float is ever cast to one.
+// A typed value as the range takes it: a text without a number reads as 0, and anything past an end is that end,
+// limited here in double so that no value too large for a float is ever cast to one.
 FromText limitedTo (const Range& range, ReadText read)
 {
     return [start = range.start, end = range.end, read = std::move (read)] (const juce::String& text)
-    {
-        const double v = read (text);
-        return static_cast<float> (juce::jlimit<double> (start, end, std::isnan (v) ? 0.0 : v));
-    };
+    { return static_cast<float> (juce::jlimit<double> (start, end, read (text).value_or (0.0))); };
 }
 
 ToText secondsText()
@@ -106,9 +109,11 @@ ReadText frequencyFromText (double offHz)
     {
         const auto trimmed = text.trim();
         if (trimmed.equalsIgnoreCase ("off"))
-            return offHz;
-        const double v = leadingNumber (trimmed);
-        return trimmed.containsAnyOf ("kK") || (v > 0.0 && v < 100.0) ? v * 1000.0 : v;
+            return std::optional (offHz);
+        auto v = leadingNumber (trimmed);
+        if (v && (trimmed.containsAnyOf ("kK") || (*v > 0.0 && *v < 100.0)))
+            *v *= 1000.0;
+        return v;
     };
 }
 
@@ -118,16 +123,30 @@ ReadText factorFromText()
 }
 
 // Every continuous parameter reads its typed texts through its range: the framework's own parsing would hand a
-// "nan" or a float overflow to the range's snapping.
+// "nan" or a float overflow to the range's snapping. It keeps its reader, so that a typed text can be asked
+// whether it holds a number at all.
+class Continuous final : public juce::AudioParameterFloat
+{
+public:
+    Continuous (const juce::ParameterID& id, const char* title, const Range& values, float defaultValue, ToText toText,
+                ReadText reader)
+        : juce::AudioParameterFloat (id, title, values, defaultValue,
+                                     juce::AudioParameterFloatAttributes()
+                                         .withStringFromValueFunction (std::move (toText))
+                                         .withValueFromStringFunction (limitedTo (values, reader))),
+          read (std::move (reader))
+    {
+    }
+
+    const ReadText read;
+};
+
 std::unique_ptr<juce::AudioParameterFloat> continuous (const char* id, const char* name, int version, Range range,
                                                        double defaultValue, ToText toText,
                                                        ReadText read = leadingNumber)
 {
-    auto attributes = juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction (std::move (toText))
-                          .withValueFromStringFunction (limitedTo (range, read));
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, version }, name, std::move (range),
-                                                        static_cast<float> (defaultValue), attributes);
+    return std::make_unique<Continuous> (juce::ParameterID{ id, version }, name, range,
+                                         static_cast<float> (defaultValue), std::move (toText), std::move (read));
 }
 
 std::unique_ptr<juce::AudioParameterBool> toggle (const char* id, const char* name, bool defaultValue)
@@ -187,6 +206,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
 std::unique_ptr<juce::AudioParameterBool> makeBypass()
 {
     return toggle ("bypass", "Bypass", false);
+}
+
+std::optional<float> typedValue (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    const auto typed = text.trim();
+    const float value = parameter.getValueForText (typed);
+    const bool holdsValue = [&]
+    {
+        if (const auto* ours = dynamic_cast<const Continuous*> (&parameter))
+            return ours->read (typed).has_value();
+        return parameter.getText (value, 0).equalsIgnoreCase (typed); // a choice or a switch: one of its names
+    }();
+    return holdsValue ? std::optional (value) : std::nullopt;
 }
 
 void Raw::bind (juce::AudioProcessorValueTreeState& state)

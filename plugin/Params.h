@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace reverb::params
 {
@@ -15,6 +16,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout();
 
 /** A new bypass switch; it is not part of the parameter state, the processor adds it after it. */
 std::unique_ptr<juce::AudioParameterBool> makeBypass();
+
+/** The normalised value a typed text asks of a parameter, by the parameter's own text rule; none when the text
+    holds no value for it: no number (blank, "abc", "-", "nan") for a continuous parameter, none of its own
+    names for a choice or a switch. Message thread. */
+std::optional<float> typedValue (const juce::RangedAudioParameter& parameter, const juce::String& text);
 
 /** Cached pointers to the parameter state's raw values, from which a complete ChainParams is read without
     locks or allocation, on any thread. The pointers own nothing and live as long as the parameter state. */

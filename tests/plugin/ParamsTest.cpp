@@ -235,6 +235,71 @@ TEST (Params, HostileTextsReadAsFiniteValuesInRange)
     }
 }
 
+// What a typed text asks of each parameter: a continuous one takes a text that holds a number (its own words
+// too: "off" for a frequency, a leading "x" for the factor), a choice or a switch one of its names; every other
+// text holds no value. A text that holds one reads as the parameter's text parsing reads it for a host.
+TEST (Params, ATypedTextHoldsAValueOnlyWithANumberOrOneOfTheParametersNames)
+{
+    const std::string frequencies = " toneplate tonehall toneambience toneroom lpf deesslo deesshi ";
+    const std::string switches = " cuton lpfon monoon deesson ";
+    const std::string anyContinuous = " * ";
+    const struct
+    {
+        std::string text;
+        std::string takenBy; // the ids that take it, blank-separated; "*" stands for every continuous one
+    } cases[] = {
+        { "abc", "" },
+        { "-", "" },
+        { ".", "" },
+        { "+", "" },
+        { "e5", "" },
+        { "nan", "" },
+        { "-NaN", "" },
+        { "", "" },
+        { "   ", "" },
+        { "k", "" },
+        { "x", "" },
+        { "s 2", "" },
+        { std::string (300, 'w'), "" },
+        { "2", anyContinuous }, // a choice or a switch takes no number
+        { "1e39", anyContinuous },
+        { "inf", anyContinuous },
+        { "-inf", anyContinuous },
+        { "1" + std::string (299, '0'), anyContinuous },
+        { "1e-320", anyContinuous },
+        { "0", anyContinuous },
+        { "2.5 s", anyContinuous },
+        { " 12abc", anyContinuous },
+        { "x1.5", " bass " },
+        { "x1e39", " bass " },
+        { "off", frequencies + switches },
+        { " OFF ", frequencies + switches },
+        { "On", switches },
+        { "Room", " mode " },
+        { "12 dB/oct", anyContinuous + "lpfslope cutslope " },
+    };
+
+    ParameterHost host;
+    for (auto* parameter : host.getParameters())
+    {
+        auto& p = *dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const bool isContinuous = dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ((p.paramID + " '" + c.text.substr (0, 16) + "'").toStdString());
+            const auto takes = [&c] (const std::string& id)
+            { return c.takenBy.find (" " + id + " ") != std::string::npos; };
+            const bool taken = takes (p.paramID.toStdString()) || (isContinuous && takes ("*"));
+            const auto typed = typedValue (p, c.text);
+            ASSERT_EQ (typed.has_value(), taken);
+            if (taken)
+            {
+                EXPECT_EQ (*typed, p.getValueForText (juce::String (c.text).trim()));
+            }
+        }
+    }
+}
+
 TEST (Params, HostileValuesSnapIntoTheLogRanges)
 {
     ParameterHost host;

@@ -1,0 +1,182 @@
+#include "editor/Edits.h"
+
+#include "editor/ReverbEditor.h"
+#include "plugin/ReverbProcessor.h"
+#include "tests/editor/EditorRig.h"
+#include "tests/support/GestureLog.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Values typed into the editor's fields, in a window that holds the editor as the standalone application's
+// does: keys go to the component with the keyboard focus, and only through it to the editor.
+namespace reverb
+{
+namespace
+{
+using testing_support::PeerInput;
+
+struct InWindow
+{
+    InWindow()
+    {
+        window.setContentNonOwned (editor.get(), true);
+        screen = std::make_unique<testing_support::OnScreen> (window);
+        input = std::make_unique<PeerInput> (*editor);
+        editor->grabKeyboardFocus();
+    }
+
+    ~InWindow()
+    {
+        input.reset();
+        screen.reset();
+        window.clearContentComponent();
+    }
+
+    juce::RangedAudioParameter& param (const char* id) { return *processor->parameters.getParameter (id); }
+    float plain (const char* id) { return param (id).convertFrom0to1 (param (id).getValue()); }
+    const std::deque<vendrel::appkit::CompareHistory::Entry>& undoSteps()
+    {
+        auto& history = processor->workspace.history;
+        return history.tracks[static_cast<size_t> (history.active)].undo;
+    }
+
+    std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
+    testing::SettingKeys keys{ *processor, { "scale", "designWidth" } };
+    std::unique_ptr<ReverbEditor> editor = std::make_unique<ReverbEditor> (*processor);
+    juce::DocumentWindow window{ "Reverb", juce::Colours::black, juce::DocumentWindow::allButtons };
+    std::unique_ptr<testing_support::OnScreen> screen;
+    std::unique_ptr<PeerInput> input;
+};
+
+/** One typed field of the editor: its parameter, its widget and where a click on its value opens it. */
+struct Field
+{
+    const char* name;
+    const char* id;
+    juce::Component& (*widget) (ReverbEditor&);
+    juce::Point<float> strip; // in the widget
+};
+
+const Field kFields[] = {
+    { "Decay", "decayplate", [] (ReverbEditor& e) -> juce::Component& { return e.decay; }, { 22.0f, 470.0f } },
+    { "Pre", "predelay", [] (ReverbEditor& e) -> juce::Component& { return e.pre; }, { 22.0f, 470.0f } },
+    { "Tone", "toneplate", [] (ReverbEditor& e) -> juce::Component& { return e.tone; }, { 22.0f, 470.0f } },
+    { "Bass", "bass", [] (ReverbEditor& e) -> juce::Component& { return e.bass; }, { 22.0f, 470.0f } },
+    { "Mix", "mix", [] (ReverbEditor& e) -> juce::Component& { return e.mixColumn; }, { 26.0f, 509.0f } },
+};
+
+/** The type-in field a widget shows; null when none. */
+juce::TextEditor* typerIn (juce::Component& widget)
+{
+    for (auto* child : widget.getChildren())
+        if (auto* typer = dynamic_cast<juce::TextEditor*> (child); typer != nullptr && typer->isVisible())
+            return typer;
+    return nullptr;
+}
+
+/** Opens a field with a click on its value, types the text into it and closes it with the key. */
+void type (InWindow& rig, const Field& field, const juce::String& text, const juce::KeyPress& closing)
+{
+    auto& widget = field.widget (*rig.editor);
+    rig.input->click (rig.editor->getLocalPoint (&widget, field.strip));
+    auto* typer = typerIn (widget);
+    ASSERT_NE (typer, nullptr);
+    ASSERT_TRUE (typer->hasKeyboardFocus (false));
+    typer->setText (text, false);
+    rig.input->key (closing);
+    testing_support::pumpMessages();
+    EXPECT_EQ (typerIn (widget), nullptr);
+    rig.input->wait (1000); // the next click opens a field again, it is no double-click
+}
+
+// What a typed text does: nothing when it holds no number, else what the parameter's text rule reads, with the
+// range's ends for texts beyond them.
+enum class Typed
+{
+    nothing,
+    end,
+    start,
+    asRead,
+};
+
+struct TypedText
+{
+    std::string text;
+    Typed typed;
+};
+
+const std::vector<TypedText>& typedTexts()
+{
+    static const std::vector<TypedText> all = {
+        { "abc", Typed::nothing },  { "-", Typed::nothing },   { "nan", Typed::nothing },
+        { "   ", Typed::nothing },  { ".", Typed::nothing },   { std::string (300, 'w'), Typed::nothing },
+        { "1e39", Typed::end },     { "inf", Typed::end },     { "1" + std::string (299, '0'), Typed::end },
+        { "-inf", Typed::start },   { "-1e39", Typed::start }, { "1.5", Typed::asRead },
+        { "12abc", Typed::asRead },
+    };
+    return all;
+}
+} // namespace
+
+TEST (EditsWindow, ATextWithoutANumberChangesNothingAndANumberFollowsTheFieldsTextRule)
+{
+    InWindow rig;
+    const juce::KeyPress kReturn (juce::KeyPress::returnKey);
+    for (const auto& field : kFields)
+    {
+        auto& param = rig.param (field.id);
+        testing_support::GestureLog log ({ &param });
+        auto& widget = field.widget (*rig.editor);
+        const auto strip = rig.editor->getLocalArea (&widget, widget.getLocalBounds())
+                               .withTop (rig.editor->getLocalPoint (&widget, field.strip).toInt().y - 8)
+                               .withHeight (16);
+        for (const auto& c : typedTexts())
+        {
+            SCOPED_TRACE (std::string (field.name) + " '" + c.text.substr (0, 12) + "'");
+            const float before = rig.plain (field.id);
+            const auto stepsBefore = rig.undoSteps().size();
+            rig.input->move (rig.editor->getLocalPoint (&widget, field.strip));
+            const auto shownBefore = testing_support::snapshot (*rig.editor);
+            log.clear();
+
+            type (rig, field, c.text, kReturn);
+
+            const auto& range = param.getNormalisableRange();
+            switch (c.typed)
+            {
+                case Typed::nothing:
+                {
+                    EXPECT_EQ (rig.plain (field.id), before);
+                    EXPECT_EQ (log[field.id].begins, 0);
+                    EXPECT_TRUE (log[field.id].values.empty());
+                    EXPECT_EQ (rig.undoSteps().size(), stepsBefore);
+                    // The field is gone and the old value shows as it did.
+                    const auto shownAfter = testing_support::snapshot (*rig.editor);
+                    EXPECT_EQ (testing_support::shareChanged (shownBefore, shownAfter, strip), 0.0f);
+                    continue;
+                }
+                case Typed::end:
+                    EXPECT_EQ (rig.plain (field.id), range.end);
+                    break;
+                case Typed::start:
+                    EXPECT_EQ (rig.plain (field.id), range.start);
+                    break;
+                case Typed::asRead:
+                    EXPECT_EQ (rig.plain (field.id), param.convertFrom0to1 (param.getValueForText (c.text)));
+                    break;
+            }
+            EXPECT_TRUE (log.oneGesture (field.id));
+            EXPECT_EQ (rig.undoSteps().size(), stepsBefore + (rig.plain (field.id) != before ? 1u : 0u));
+        }
+    }
+    testing_support::savePicture (testing_support::snapshot (*rig.editor));
+}
+} // namespace reverb
