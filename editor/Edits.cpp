@@ -74,4 +74,25 @@ std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float
     typer->selectAll();
     return typer;
 }
+
+void closeTyper (std::unique_ptr<juce::TextEditor>& typer, juce::TextEditor::Listener& listener, juce::Component& owner)
+{
+    if (typer == nullptr)
+        return;
+    typer->removeListener (&listener);
+    // The keys the editor answers (play, undo, registers) work again at once, without a click.
+    if (typer->hasKeyboardFocus (true))
+        if (auto* editor = typer->findParentComponentOfClass<juce::AudioProcessorEditor>())
+            editor->grabKeyboardFocus();
+    typer->setVisible (false);
+    // The field may be in one of its own callbacks: it goes once they have returned.
+    juce::MessageManager::callAsync (
+        [closed = std::shared_ptr<juce::TextEditor> (std::move (typer)),
+         safe = juce::Component::SafePointer (&owner)]() mutable
+        {
+            closed.reset();
+            if (safe != nullptr)
+                safe->repaint();
+        });
+}
 } // namespace reverb::ui

@@ -29,4 +29,10 @@ void setFromText (params::Handle& handle, const juce::String& text);
 /** A type-in field over a control: the parameter's displayed value without its unit, all selected, outlined
     in the control's ink. The caller adds it, places it and gives it the keyboard focus. */
 std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline);
+
+/** Closes a type-in field without applying it: it stops calling the listener, hands the keyboard focus it
+    holds back to the editor, hides, and is deleted on the message loop's next turn, since it may be inside one
+    of its own callbacks; then the owner repaints, unless it is gone. Nothing when no field is open. */
+void closeTyper (std::unique_ptr<juce::TextEditor>& typer, juce::TextEditor::Listener& listener,
+                 juce::Component& owner);
 } // namespace reverb::ui

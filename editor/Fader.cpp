@@ -106,11 +106,7 @@ void Fader::rebind (params::Handle parameter)
         if (onDrag)
             onDrag (false);
     }
-    if (typer != nullptr)
-    {
-        typer->removeListener (this);
-        typer = nullptr;
-    }
+    closeTyper();
     handle = std::move (parameter);
     shownValue = -1.0f;
     shownText.clear();
@@ -209,18 +205,7 @@ void Fader::openTyper()
 
 void Fader::closeTyper()
 {
-    if (typer == nullptr)
-        return;
-    typer->removeListener (this);
-    // The field may be in one of its own callbacks: it goes once they have returned.
-    juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<Fader> (this)]
-        {
-            if (safe == nullptr)
-                return;
-            safe->typer = nullptr;
-            safe->repaint();
-        });
+    ui::closeTyper (typer, *this, *this);
 }
 
 void Fader::textEditorReturnKeyPressed (juce::TextEditor& editor)

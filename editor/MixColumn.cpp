@@ -232,18 +232,7 @@ void MixColumn::openTyper()
 
 void MixColumn::closeTyper()
 {
-    if (typer == nullptr)
-        return;
-    typer->removeListener (this);
-    typer->setVisible (false);
-    // Never delete the editor inside its own callback: the message loop does it on its next turn.
-    juce::MessageManager::callAsync (
-        [closed = typer.release(), column = SafePointer<MixColumn> (this)]
-        {
-            delete closed;
-            if (column != nullptr)
-                column->repaint();
-        });
+    ui::closeTyper (typer, *this, *this);
 }
 
 void MixColumn::textEditorReturnKeyPressed (juce::TextEditor& editor)

@@ -3,6 +3,7 @@
 #include "editor/ReverbEditor.h"
 #include "plugin/ReverbProcessor.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/plugin/WavFile.h"
 #include "tests/support/GestureLog.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
@@ -178,5 +179,54 @@ TEST (EditsWindow, ATextWithoutANumberChangesNothingAndANumberFollowsTheFieldsTe
         }
     }
     testing_support::savePicture (testing_support::snapshot (*rig.editor));
+}
+
+TEST (EditsWindow, AfterAFieldClosesTheEditorsKeysActAtOnce)
+{
+    struct Key
+    {
+        const char* name;
+        juce::KeyPress press;
+        // Taken just before the key: whether the key has acted since.
+        std::function<std::function<bool()> (InWindow&)> watch;
+    };
+    const Key keys[] = {
+        { "Space", juce::KeyPress (juce::KeyPress::spaceKey),
+          [] (InWindow& r)
+          {
+              return [&r, was = r.processor->loopPlayer.playing.load()]
+              { return r.processor->loopPlayer.playing.load() != was; };
+          } },
+        { "Ctrl+Z", juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0),
+          [] (InWindow& r) { return [&r, was = r.undoSteps().size()] { return r.undoSteps().size() + 1 == was; }; } },
+        { "3", juce::KeyPress ('3', {}, '3'),
+          [] (InWindow& r) { return [&r] { return r.processor->workspace.history.active == 2; }; } },
+        { "1", juce::KeyPress ('1', {}, '1'),
+          [] (InWindow& r) { return [&r] { return r.processor->workspace.history.active == 0; }; } },
+    };
+
+    InWindow rig;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("edits-loops");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    rig.processor->loopPlayer.loops.add (test::writeWav (folder.getChildFile ("Drums.wav"), 48000.0, 1, 4800, 16,
+                                                         [] (int, int k) { return (k % 48) / 96.0f; }));
+    auto width = rig.editor->handle ("width");
+
+    for (const auto& closing :
+         { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey) })
+        for (const auto& field : kFields)
+            for (const auto& key : keys)
+            {
+                SCOPED_TRACE (juce::String (field.name) + ", " + closing.getTextDescription() + ", then " + key.name);
+                // Something to undo, however the field closes.
+                ui::setInGesture (width, width.param->getValue() > 0.5f ? 0.25f : 0.75f);
+
+                type (rig, field, "25", closing);
+                EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), rig.editor.get());
+                const auto acted = key.watch (rig);
+                EXPECT_TRUE (rig.input->key (key.press));
+                EXPECT_TRUE (acted());
+            }
 }
 } // namespace reverb
