@@ -203,8 +203,22 @@ void ReverbEditor::showLoopMenu()
                             auto& loops = safe->processor.loopPlayer;
                             const int index = id - kFirstLoopId;
                             if (index >= 0 && index < loops.loops.size())
-                                loops.load (loops.loops.getReference (index));
+                                safe->loadLoop (loops.loops.getReference (index));
                         });
+}
+
+void ReverbEditor::loadLoop (const juce::File& file)
+{
+    auto& player = processor.loopPlayer;
+    if (player.load (file))
+        return;
+    loopAlert =
+        compat::showScopedMessageBoxAsync (juce::MessageBoxOptions()
+                                               .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                               .withTitle ("Loop not loaded")
+                                               .withMessage ("\"" + file.getFileName() + "\": " + player.lastError)
+                                               .withButton ("OK")
+                                               .withAssociatedComponent (this));
 }
 
 juce::PopupMenu ReverbEditor::inputMenu() const

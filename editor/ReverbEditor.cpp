@@ -628,7 +628,7 @@ void ReverbEditor::togglePlay()
     }
 
     if (player.loadedName().isEmpty() && ! player.loops.isEmpty())
-        player.load (player.loops.getFirst());
+        loadLoop (player.loops.getFirst());
     if (player.loadedName().isNotEmpty())
         player.playing.exchange (true);
 }

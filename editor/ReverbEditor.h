@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appkit/IconButton.h"
+#include "appkit/JuceCompat.h"
 #include "appkit/VersionBadge.h"
 #include "appkit/VersionStamp.h"
 #include "editor/Fader.h"
@@ -164,6 +165,9 @@ public:
     void showOptions();
     /** Shows the demo loops at the footer's loop name; a pick loads that loop, playing or not as before. */
     void showLoopMenu();
+    /** Loads a demo loop; one that cannot be loaded leaves the loop as it was and shows the "Loop not loaded"
+        alert with the file's name and the reason. */
+    void loadLoop (const juce::File& file);
     /** The input button's text: the routed inputs ("IN 1, IN 2"), or "IN –" when there are none. */
     juce::String inputWords() const;
 
@@ -229,6 +233,8 @@ public:
 
     /** The room on the display in place of screenArea's own answer when set; tests hand in their own. */
     std::function<ui::winsize::Size()> screen;
+
+    juce::ScopedMessageBox loopAlert; // the last "Loop not loaded" alert; closes with the editor
 
 private:
     /** Counts open gestures in the Workspace and drives the history's gesture bursts. */

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -9,16 +10,68 @@ namespace vendrel::appkit
 {
 namespace
 {
-// The most sample frames the file's bytes can encode, so that a damaged or lying header cannot make the
-// load reserve gigabytes for a small file: the readers take the length from the header unchecked.
-juce::int64 framesTheFileCanHold (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+// The sample frames the file really holds, so that a damaged, truncated or lying header can neither make the load
+// reserve gigabytes for a small file nor read past the file's data: the readers take the length from the header
+// unchecked.
+juce::int64 framesPresent (const juce::AudioFormatReader& reader, juce::AudioFormat& format, const juce::File& file)
 {
+    // Uncompressed: the whole frames between the data's start and the file's end, as mapping the data finds them.
+    const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
+    if (mapped != nullptr && mapped->mapEntireFile())
+        return mapped->getMappedSection().getEnd();
+
     // A FLAC frame holds at most 65535 samples and takes at least 9 bytes even for a constant signal.
     if (reader.getFormatName().containsIgnoreCase ("FLAC"))
-        return fileBytes / 9 * 65535;
-
+        return file.getSize() / 9 * 65535;
     const auto bitsPerFrame = static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample;
-    return bitsPerFrame > 0 ? fileBytes * 8 / bitsPerFrame : 0;
+    return bitsPerFrame > 0 ? file.getSize() * 8 / bitsPerFrame : 0;
+}
+
+// True when a WAV's format chunk names an encoding the reader takes (8 to 32-bit PCM or 32-bit float, plain or
+// extensible) or cannot be found; `in` stands after the file's first 12 bytes.
+bool takesWavEncoding (juce::InputStream& in)
+{
+    while (! in.isExhausted())
+    {
+        char id[4] = {};
+        in.read (id, 4);
+        const auto size = static_cast<juce::uint32> (in.readInt());
+        if (std::memcmp (id, "fmt ", 4) != 0)
+        {
+            in.skipNextBytes (size + (size & 1));
+            continue;
+        }
+        if (size < 16 || in.getNumBytesRemaining() < 16)
+            return true; // too short to name one
+        auto encoding = static_cast<juce::uint16> (in.readShort());
+        in.skipNextBytes (12); // channels, rate, bytes per second, block size
+        const auto bits = in.readShort();
+        if (encoding == 0xfffe && size >= 40)
+        {
+            in.skipNextBytes (8);                                  // extension size, valid bits, channel mask
+            encoding = static_cast<juce::uint16> (in.readShort()); // the sub-format's first two bytes
+        }
+        return (encoding == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
+               || (encoding == 3 && bits == 32);
+    }
+    return true;
+}
+
+// Why no reader took a file, for the user: its first bytes tell a file of another kind from one whose header is
+// damaged or whose samples are in a form the reader does not take.
+juce::String whyUnreadable (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return "cannot open the file";
+    char head[12] = {};
+    in.read (head, sizeof (head));
+    const auto tagAt = [&head] (int at, const char* tag) { return std::memcmp (head + at, tag, 4) == 0; };
+    if ((tagAt (0, "RIFF") || tagAt (0, "RF64")) && tagAt (8, "WAVE"))
+        return takesWavEncoding (in) ? "damaged header" : "unsupported sample format";
+    if ((tagAt (0, "FORM") && (tagAt (8, "AIFF") || tagAt (8, "AIFC"))) || tagAt (0, "fLaC"))
+        return "damaged header or unsupported sample format";
+    return "not a WAV, AIFF or FLAC file";
 }
 } // namespace
 
@@ -44,19 +97,27 @@ juce::Array<juce::File> LoopPlayer::find (const juce::Array<juce::File>& folders
 
 bool LoopPlayer::load (const juce::File& file)
 {
+    const auto failed = [this] (const juce::String& reason)
+    {
+        lastError = reason;
+        return false;
+    };
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
-        return false;
+        return failed (whyUnreadable (file));
+
+    auto& format = *formats.findFormatForFileExtension (file.getFileExtension()); // the one that made the reader
 
     const juce::int64 claimed = reader->lengthInSamples;
-    if (claimed < 1 || claimed > kMaxSamples)
-        return false;
-    const auto length = static_cast<int> (std::min (claimed, framesTheFileCanHold (*reader, file.getSize())));
+    if (claimed > kMaxSamples)
+        return failed ("longer than " + juce::String (kMaxSamples) + " samples");
+    const auto length = static_cast<int> (std::min (claimed, framesPresent (*reader, format, file)));
     const auto channels = static_cast<int> (std::min (reader->numChannels, 2u));
     if (length < 1 || channels < 1)
-        return false;
+        return failed ("no samples");
 
     juce::AudioBuffer<float> loaded;
     try
@@ -65,10 +126,10 @@ bool LoopPlayer::load (const juce::File& file)
     }
     catch (const std::bad_alloc&)
     {
-        return false;
+        return failed ("not enough memory");
     }
     if (! reader->read (&loaded, 0, length, 0, true, channels > 1))
-        return false;
+        return failed ("cannot read the samples");
 
     const double rate = reader->sampleRate;
     {

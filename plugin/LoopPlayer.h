@@ -17,8 +17,9 @@ struct LoopPlayer
     /** The audio files directly in each existing folder, in folder order, each folder naturally sorted. */
     static juce::Array<juce::File> find (const juce::Array<juce::File>& folders);
 
-    /** Decodes a file (at most two channels) and makes it the loop, playing from its start; false, with the
-        previous loop kept, when the file cannot be read or holds no samples. Message thread. */
+    /** Decodes a file (at most two channels, no further than its data reaches) and makes it the loop, playing
+        from its start; false, with the previous loop kept and the reason in lastError, when the file cannot be
+        read or holds no samples. Message thread. */
     bool load (const juce::File& file);
 
     /** The loaded loop's name, read under lock; empty until a load succeeds. Message thread. */
@@ -41,5 +42,6 @@ struct LoopPlayer
     double readPos = 0.0; // in loop samples, 0 <= readPos < loop length
     std::atomic<bool> playing{ false };
     juce::Array<juce::File> loops;
+    juce::String lastError; // why the last failed load failed, for the user ("damaged header"); message thread
 };
 } // namespace vendrel::appkit

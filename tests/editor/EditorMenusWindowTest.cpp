@@ -1,3 +1,4 @@
+#include "editor/FooterLayout.h"
 #include "editor/MenuRows.h"
 #include "editor/ReverbEditor.h"
 #include "editor/Theme.h"
@@ -268,6 +269,63 @@ TEST (EditorMenusWindow, ALoopPickThatNoLongerExistsAndAnEmptyFolderDoNothing)
     ASSERT_TRUE (pumpUntil ([] { return ! menus().empty(); }));
     EXPECT_EQ (rowsOf (*menus().back()), juce::StringArray ({ "A loop in place of the input" }));
     testing_support::savePicture (testing_support::snapshot (*menus().back()), "empty");
+}
+
+// A loop that cannot load, picked in the loop menu or loaded by the play button, says so with the file's name and
+// the reason, and the loop that was there goes on (the loader's reasons themselves are the loop player's tests').
+TEST (EditorMenusWindow, ALoopThatCannotLoadShowsWhyAndTheLoopBeforeStays)
+{
+    const auto alertTitled = [] (const juce::String& title) -> juce::AlertWindow*
+    {
+        pumpUntil ([&title] { return ! testing_support::onDesktop<juce::AlertWindow> (title).empty(); });
+        const auto found = testing_support::onDesktop<juce::AlertWindow> (title);
+        return found.empty() ? nullptr : found.back();
+    };
+
+    for (const bool byPlay : { false, true })
+    {
+        SCOPED_TRACE (byPlay ? "the play button" : "the loop menu");
+        EditorOnScreen rig;
+        auto& player = rig.processor->loopPlayer;
+        player.loops = threeLoops();
+        player.loops.getReference (1).replaceWithText ("Take 3 was the keeper.");
+        if (byPlay)
+            player.loops.swap (0, 1); // nothing is loaded yet, and the first loop is the broken one
+        else
+            ASSERT_TRUE (player.load (player.loops[0]));
+        rig.editor->timerCallback();
+        const auto before = rig.editor->footer.loopName;
+
+        if (byPlay)
+        {
+            const auto play = ui::FooterZones::of (rig.editor->footer.getWidth(), rig.editor->footer.getHeight()).play;
+            rig.input->click (rig.editor->getLocalPoint (&rig.editor->footer, play.getCentre().toFloat()));
+        }
+        else
+        {
+            auto* menu = rig.open (rig.editor->footer.loopAnchor);
+            ASSERT_NE (menu, nullptr);
+            rowNamed (*menu, "Guitar")->getActions().invoke (juce::AccessibilityActionType::press);
+        }
+
+        auto* alert = alertTitled ("Loop not loaded");
+        ASSERT_NE (alert, nullptr);
+        EXPECT_TRUE (alert->getDescription().endsWith ("\"Guitar.wav\": not a WAV, AIFF or FLAC file"))
+            << alert->getDescription();
+        testing_support::savePicture (testing_support::snapshot (*alert), "alert");
+
+        EXPECT_EQ (loaded (player), byPlay ? "" : "Drums");
+        EXPECT_FALSE (player.playing.load());
+        rig.editor->timerCallback();
+        EXPECT_EQ (rig.editor->footer.loopName, before);
+
+        // The alert goes with the editor.
+        rig.input.reset();
+        rig.shown.reset();
+        rig.editor.reset();
+        testing_support::pumpMessages();
+        EXPECT_TRUE (testing_support::onDesktop<juce::AlertWindow> ("Loop not loaded").empty());
+    }
 }
 
 TEST (EditorMenusWindow, TheInputButtonOpensItsMenuInTheHeadersLookWithOneDisabledItemWhileNoInterfaceIsOpen)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace vendrel::appkit
@@ -43,6 +44,52 @@ void claimDataBytes (const juce::File& file, juce::uint32 bytes)
             return;
         }
     FAIL() << "no data chunk";
+}
+
+// The bytes of a WAV file: a format chunk of the given encoding (in the extensible form, 0xfffe, its sub-format
+// carries `subEncoding`), then a data chunk of silent frames whose size field claims `claimedFrames` of them.
+juce::MemoryBlock wavBytes (int encoding, int channels, int bits, int frames, int subEncoding = 0,
+                            juce::int64 claimedFrames = -1)
+{
+    const bool extensible = encoding == 0xfffe;
+    const int blockAlign = channels * bits / 8;
+    const int dataBytes = frames * blockAlign;
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((extensible ? 40 : 16) + 20 + dataBytes + 4);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (extensible ? 40 : 16);
+    out.writeShort (static_cast<short> (encoding));
+    out.writeShort (static_cast<short> (channels));
+    out.writeInt (48000);
+    out.writeInt (48000 * blockAlign);
+    out.writeShort (static_cast<short> (blockAlign));
+    out.writeShort (static_cast<short> (bits));
+    if (extensible)
+    {
+        out.writeShort (22); // extension size
+        out.writeShort (static_cast<short> (bits));
+        out.writeInt (0); // channel mask
+        out.writeInt (subEncoding);
+        const unsigned char guidTail[] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+        out.write (guidTail, sizeof (guidTail));
+    }
+    out.write ("data", 4);
+    out.writeInt (static_cast<int> ((claimedFrames < 0 ? frames : claimedFrames) * blockAlign));
+    out.writeRepeatedByte (0, static_cast<size_t> (dataBytes));
+    return out.getMemoryBlock();
+}
+
+template <size_t size>
+juce::MemoryBlock literal (const char (&bytes)[size])
+{
+    return { bytes, size - 1 };
+}
+
+juce::File writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
 }
 
 struct Block
@@ -214,42 +261,119 @@ TEST (LoopPlayer, StoppingRewindsAndALoadWhilePlayingRestartsAtTheNewLoop)
     EXPECT_EQ (player.name, "b");
 }
 
-TEST (LoopPlayer, AFailedLoadKeepsThePreviousLoop)
+// Each kind of file that cannot be a loop fails with its reason for the user, and the player keeps what it had.
+TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
 {
     const auto folder = scratchFolder ("loops");
+    const struct
+    {
+        const char* kind;
+        const char* fileName;
+        std::function<void (const juce::File&)> write; // none: the file does not exist
+        juce::String reason;
+    } cases[] = {
+        { "missing", "absent.wav", {}, "cannot open the file" },
+        { "text", "notes.wav", [] (const juce::File& f) { f.replaceWithText ("Take 3 was the keeper."); },
+          "not a WAV, AIFF or FLAC file" },
+        { "empty", "empty.wav", [] (const juce::File& f) { f.replaceWithText (""); }, "not a WAV, AIFF or FLAC file" },
+        { "no format chunk", "bare.wav",
+          [] (const juce::File& f) { writeBytes (f, literal ("RIFF\x0c\0\0\0WAVEdata\0\0\0\0")); }, "damaged header" },
+        { "cut in the format chunk", "cut.wav",
+          [] (const juce::File& f)
+          {
+              const auto whole = wavBytes (1, 2, 16, 10);
+              writeBytes (f, juce::MemoryBlock (whole.getData(), 26));
+          },
+          "damaged header" },
+        { "no channels", "silent.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 0, 16, 10)); },
+          "damaged header" },
+        { "extensible, no channels", "silentx.wav",
+          [] (const juce::File& f) { writeBytes (f, wavBytes (0xfffe, 0, 16, 10, 1)); }, "damaged header" },
+        { "ADPCM", "adpcm.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (2, 1, 4, 10)); },
+          "unsupported sample format" },
+        { "64-bit float", "double.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (3, 1, 64, 10)); },
+          "unsupported sample format" },
+        { "extensible mu-law", "mulaw.wav",
+          [] (const juce::File& f) { writeBytes (f, wavBytes (0xfffe, 2, 8, 10, 7)); }, "unsupported sample format" },
+        { "AIFF without its common chunk", "bare.aiff",
+          [] (const juce::File& f) { writeBytes (f, literal ("FORM\0\0\0\x04" "AIFF")); },
+          "damaged header or unsupported sample format" },
+        { "no samples", "none.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 16, 0)); },
+          "no samples" },
+        { "past the length limit", "long.wav",
+          [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 16, 10, 0, LoopPlayer::kMaxSamples + 1)); },
+          "longer than 268435456 samples" },
+    };
+
     LoopPlayer player;
     ASSERT_TRUE (player.load (writeWav (folder.getChildFile ("good.wav"), 44100.0, 2, 40, 32, ramp)));
     player.readPos = 7.5;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        const auto file = folder.getChildFile (c.fileName);
+        if (c.write)
+            c.write (file);
+        player.lastError.clear();
+        EXPECT_FALSE (player.load (file));
+        EXPECT_EQ (player.lastError, c.reason);
 
-    folder.getChildFile ("broken.wav").replaceWithText ("RIFF nonsense");
-    EXPECT_FALSE (player.load (folder.getChildFile ("broken.wav")));
-    EXPECT_FALSE (player.load (folder.getChildFile ("absent.wav")));
-    EXPECT_FALSE (player.load (writeWav (folder.getChildFile ("empty.wav"), 48000.0, 1, 0, 16, ramp)));
-
-    EXPECT_EQ (player.name, "good");
-    EXPECT_EQ (player.fileRate, 44100.0);
-    EXPECT_EQ (player.readPos, 7.5);
-    EXPECT_EQ (player.audio.getNumSamples(), 40);
+        EXPECT_EQ (player.name, "good");
+        EXPECT_EQ (player.fileRate, 44100.0);
+        EXPECT_EQ (player.readPos, 7.5);
+        EXPECT_EQ (player.audio.getNumSamples(), 40);
+        EXPECT_EQ (player.audio.getSample (1, 39), ramp (1, 39));
+    }
 }
 
-// A header may claim far more audio than its file holds: the load takes what is there instead of
-// reserving the claimed length, and a claim beyond the length limit fails as before.
-TEST (LoopPlayer, LoadsNoMoreThanTheFileHoldsWhateverItsHeaderClaims)
+// A header may claim more audio than its file holds, because the file was cut short or the header lies: the
+// load takes the whole frames present, exactly as written, and reads nothing past them (a read past the data
+// would come back as extra frames of silence or of whatever follows).
+TEST (LoopPlayer, LoadsTheWholeFramesAFileHoldsAndNothingPastThem)
 {
     const auto folder = scratchFolder ("loops");
-    const auto file = writeWav (folder.getChildFile ("lying.wav"), 48000.0, 1, 100, 16,
-                                [] (int, int k) { return k % 2 == 0 ? 0.5f : -0.5f; });
+    const struct
+    {
+        const char* kind;
+        int channels, bits;
+        int cutBytes;            // taken off the end of the file
+        juce::int64 claimFrames; // written into the data chunk's size field; 0 leaves it as written
+        int framesPresent;
+    } cases[] = {
+        { "mono 16-bit cut short", 1, 16, 80, 0, 60 },
+        { "stereo 24-bit cut in a frame", 2, 24, 601, 0, 0 },
+        { "stereo 24-bit cut mid-frame", 2, 24, 7, 0, 98 },
+        { "stereo float cut short", 2, 32, 8 * 25, 0, 75 },
+        { "a header claiming the longest loop", 1, 16, 0, LoopPlayer::kMaxSamples, 100 },
+    };
 
-    claimDataBytes (file, static_cast<juce::uint32> (LoopPlayer::kMaxSamples * 2)); // exactly the longest loop
-    LoopPlayer player;
-    ASSERT_TRUE (player.load (file));
-    const int loaded = player.audio.getNumSamples();
-    EXPECT_GE (loaded, 100);
-    EXPECT_LE (loaded, file.getSize() / 2); // at most what the file's bytes can encode, header included
-    EXPECT_NEAR (player.audio.getSample (0, 99), -0.5f, 1.0e-4f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        const auto value = [] (int channel, int k)
+        { return (channel == 0 ? 0.5f : -0.5f) * static_cast<float> (k % 50) / 50.0f; };
+        const auto file = writeWav (folder.getChildFile ("take.wav"), 48000.0, c.channels, 100, c.bits, value);
+        if (c.claimFrames > 0)
+            claimDataBytes (file, static_cast<juce::uint32> (c.claimFrames * c.channels * c.bits / 8));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        writeBytes (file, juce::MemoryBlock (bytes.getData(), bytes.getSize() - static_cast<size_t> (c.cutBytes)));
 
-    claimDataBytes (file, static_cast<juce::uint32> ((LoopPlayer::kMaxSamples + 1) * 2));
-    EXPECT_FALSE (player.load (file));
-    EXPECT_EQ (player.audio.getNumSamples(), loaded);
+        LoopPlayer player;
+        if (c.framesPresent == 0)
+        {
+            EXPECT_FALSE (player.load (file));
+            EXPECT_EQ (player.lastError, "no samples");
+            continue;
+        }
+        ASSERT_TRUE (player.load (file));
+        ASSERT_EQ (player.audio.getNumSamples(), c.framesPresent);
+        ASSERT_EQ (player.audio.getNumChannels(), c.channels);
+        const float step = 1.0f / static_cast<float> (1 << (c.bits - 1)); // one step of the stored integers
+        for (int channel = 0; channel < c.channels; ++channel)
+            for (int k = 0; k < c.framesPresent; ++k)
+                ASSERT_NEAR (player.audio.getSample (channel, k), value (channel, k), c.bits == 32 ? 0.0f : step)
+                    << "channel " << channel << ", frame " << k;
+    }
 }
 } // namespace vendrel::appkit
