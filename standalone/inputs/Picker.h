@@ -59,7 +59,7 @@ public:
 
     /** Brings count, the open inputs, the remembered choices and the routed choice up to date. */
     void follow();
-    /** A click on a 0-based input: Shift sums or sets the right side, Option makes a pair. */
+    /** A click on a 0-based input: Shift sums or sets the right side, Option (the Alt key) makes a pair. */
     void choose (int input, bool shift, bool option);
     /** Opens the inputs of the mask that are closed (a device restart) and saves the device set-up. */
     void openInputs (std::uint64_t mask);

@@ -48,7 +48,7 @@ juce::StringArray StandaloneInputs::helpFor (Clicks clicks)
     switch (clicks)
     {
         case Clicks::sumOrPair:
-            return { sum, "Option-click adds it as the right side of a stereo pair" };
+            return { sum, "Alt-click adds it as the right side of a stereo pair" };
         case Clicks::pairSides:
             return { "Click: the left side's input, Shift-click: the right side's" };
         default:

@@ -21,7 +21,7 @@ struct StandaloneInputs
     enum class Clicks : std::uint8_t
     {
         sumOnly = 0,   // click: that input alone; Shift-click: summed with the current one
-        sumOrPair = 1, // as sumOnly, and Option-click: a pair, current input left, clicked one right
+        sumOrPair = 1, // as sumOnly, and Alt-click: a pair, current input left, clicked one right
         pairSides = 2  // always a pair: click sets the left side, Shift-click the right
     };
 

@@ -130,7 +130,7 @@ TEST (StandaloneInputs, HelpExplainsEachWayOfClicking)
     const juce::String sum ("Shift-click adds a second input: the two summed");
     EXPECT_EQ (StandaloneInputs::helpFor (Clicks::sumOnly), juce::StringArray (sum));
     EXPECT_EQ (StandaloneInputs::helpFor (Clicks::sumOrPair),
-               juce::StringArray (sum, "Option-click adds it as the right side of a stereo pair"));
+               juce::StringArray (sum, "Alt-click adds it as the right side of a stereo pair"));
     EXPECT_EQ (StandaloneInputs::helpFor (Clicks::pairSides),
                juce::StringArray ("Click: the left side's input, Shift-click: the right side's"));
     EXPECT_EQ (StandaloneInputs::helpFor ((Clicks) 7), juce::StringArray (sum));
