@@ -30,6 +30,11 @@ protected:
     {
         delete Picker::instance;
         InputPickerActions::installed() = {};
+        // The picker remembers its choices in the product settings, which the next test would find.
+        auto& productSettings = *dynamic_cast<ReverbProcessor&> (*holder->processor).settings->file;
+        for (const auto& key : productSettings.getAllProperties().getAllKeys())
+            if (key.startsWith ("inputOf "))
+                productSettings.removeValue (key);
         HolderOnFakeInterfaces::TearDown();
     }
 
