@@ -149,6 +149,7 @@ StandalonePluginHolder::StandalonePluginHolder (PropertySet* settingsToUse, bool
 
 StandalonePluginHolder::~StandalonePluginHolder()
 {
+    closeDialogs();
     stopTimer();
     player.setProcessor (nullptr);
     processor = nullptr;
@@ -192,6 +193,7 @@ void StandalonePluginHolder::handleCreatePlugin()
 
 void StandalonePluginHolder::deletePlugin()
 {
+    closeDialogs();
     player.setProcessor (nullptr);
     processor = nullptr;
 }
@@ -410,8 +412,16 @@ void StandalonePluginHolder::showFileError (const String& title, const String& m
                                                                 .withButton (TRANS ("OK")));
 }
 
+void StandalonePluginHolder::closeDialogs()
+{
+    delete settingsDialog.getComponent();
+    stateFileChooser = nullptr;
+    messageBox = {};
+}
+
 void StandalonePluginHolder::showAudioSettingsDialog()
 {
+    delete settingsDialog.getComponent();
     auto content = std::make_unique<SettingsComponent> (*this, defaultBusChannels (processor.get(), true),
                                                         defaultBusChannels (processor.get(), false));
     content->setSize (500, 550);
@@ -424,6 +434,6 @@ void StandalonePluginHolder::showAudioSettingsDialog()
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
-    options.launchAsync();
+    settingsDialog = options.launchAsync();
 }
 } // namespace juce

@@ -55,7 +55,7 @@ public:
 
     /** Makes a new processor (deleting a previous one after) and takes its buses layout. */
     virtual void createPlugin();
-    /** Detaches the processor from the player and deletes it. */
+    /** Closes the holder's dialogs, then detaches the processor from the player and deletes it. */
     virtual void deletePlugin();
 
     /** Registers the callbacks, opens the device, restores the state and starts playing. */
@@ -81,7 +81,7 @@ public:
     /** Keeps the chooser's result as "lastStateFile". */
     void setLastFile (const FileChooser& chooser);
 
-    /** Opens the "Audio/MIDI Settings" dialog. */
+    /** Opens the "Audio/MIDI Settings" dialog, closing one still open. */
     void showAudioSettingsDialog();
 
     /** The live holder, set from the start of its construction to the end of its destruction. */
@@ -123,6 +123,9 @@ private:
                           std::function<void (const File&)> useFile);
     /** The warning alert of a failed state file, replacing any alert still open. */
     void showFileError (const String& title, const String& message);
+    /** Closes the settings dialog, the state-file chooser and the alert, which work on the device manager and
+        the processor: JUCE would otherwise delete an open dialog only at shutdown, after this holder. */
+    void closeDialogs();
 
     AudioBuffer<float> pickedBuffer;
     bool autoOpenMidi = false;
@@ -130,6 +133,7 @@ private:
     Array<MidiDeviceInfo> lastMidiDevices;
     std::unique_ptr<FileChooser> stateFileChooser;
     ScopedMessageBox messageBox;
+    Component::SafePointer<DialogWindow> settingsDialog; // owned by JUCE's modal manager while open
     AudioProcessor::BusesLayout savedLayout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandalonePluginHolder)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -245,6 +246,36 @@ TEST (StandaloneFilterWindow, ResetBuildsANewProcessorAndEditorWhileTheDeviceRun
 
     delete Picker::instance;
     reverb::InputPickerActions::installed() = {};
+}
+
+// The dialog's device selector works on the holder's device manager: it must go before the holder does, and
+// with the processor it was opened for.
+TEST (StandaloneFilterWindow, TheSettingsDialogGoesWithTheWindowAndWithAReset)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (std::unique_ptr<Window>&)> end;
+    } cases[] = {
+        { "window destroyed", [] (std::unique_ptr<Window>& window) { window.reset(); } },
+        { "reset", [] (std::unique_ptr<Window>& window) { window->resetToDefaultState(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::PropertySet settings;
+        auto window = makeWindow (settings);
+        window->pluginHolder->showAudioSettingsDialog();
+        ASSERT_TRUE (pumpUntil ([] { return findDesktopWindow ("Audio/MIDI Settings") != nullptr; }));
+        const juce::Component::SafePointer<juce::Component> dialog (findDesktopWindow ("Audio/MIDI Settings"));
+        EXPECT_TRUE (dialog->isCurrentlyModal());
+
+        c.end (window);
+        EXPECT_EQ (dialog, nullptr);
+        pumpMessages();
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    }
 }
 
 TEST (StandaloneFilterWindow, PlacesItselfFromTheStoredPositionWithinTheDisplay)
