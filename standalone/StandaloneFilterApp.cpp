@@ -74,7 +74,8 @@ void StandaloneFilterApp::systemRequestedQuit()
                                });
         return;
     }
-    quit();
+    if (endRun)
+        endRun();
 }
 
 std::unique_ptr<StandaloneFilterWindow> StandaloneFilterApp::createWindow()

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace juce
@@ -26,7 +27,8 @@ public:
     /** Deletes the holder or the window, then writes the host settings. */
     void shutdown() override;
     void anotherInstanceStarted (const String& commandLine) override;
-    /** Saves the processor state, closes any modal dialog and quits. */
+    /** Saves the processor state, closes any modal dialog and, once none is left, ends the run. Every way
+        out comes here: the window's close button, the system's request and SIGINT or SIGTERM. */
     void systemRequestedQuit() override;
 
     /** The main window, or null when the desktop has no display. */
@@ -37,6 +39,9 @@ public:
     ApplicationProperties appProperties;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<StandalonePluginHolder> pluginHolder;
+    /** The last step of a quit: JUCE's, which stops the message loop for good. A test, which goes on in the
+        same process, puts its own here. */
+    std::function<void()> endRun = [] { quit(); };
 
 private:
     std::unique_ptr<reverb::QuitSignals> quitSignals;

@@ -217,10 +217,11 @@ void StandaloneFilterWindow::resized()
     optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
 }
 
+// Quitting goes one way, which saves the state and closes open dialogs before the holder goes.
 void StandaloneFilterWindow::closeButtonPressed()
 {
-    pluginHolder->savePluginState();
-    JUCEApplicationBase::quit();
+    if (auto* app = JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
 }
 
 void StandaloneFilterWindow::resetToDefaultState()

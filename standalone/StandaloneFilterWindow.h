@@ -84,7 +84,7 @@ public:
     ~StandaloneFilterWindow() override;
 
     void resized() override;
-    /** Saves the processor state and quits the application. */
+    /** Asks the application to quit, as the system does. */
     void closeButtonPressed() override;
     virtual StandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
 

@@ -2,6 +2,7 @@
 
 #include "plugin/Paths.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/standalone/TestApp.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace reverb::testing
 {
 TEST (StandaloneFilterApp, WithoutADisplayRunsTheHolderAlone)
 {
-    juce::StandaloneFilterApp app;
+    testing_support::TestApp app;
     EXPECT_EQ (app.getApplicationName(), "Reverb");
     EXPECT_EQ (app.getApplicationVersion(), "0.1.4");
     EXPECT_TRUE (app.moreThanOneInstanceAllowed());
@@ -38,7 +39,7 @@ class QuitSignal : public ::testing::TestWithParam<int>
 
 TEST_P (QuitSignal, SavesTheStateAndQuits)
 {
-    juce::StandaloneFilterApp app;
+    testing_support::TestApp app;
     app.initialise ({});
     ASSERT_NE (app.pluginHolder, nullptr);
     auto& reverb = dynamic_cast<ReverbProcessor&> (*app.pluginHolder->processor);
@@ -46,8 +47,9 @@ TEST_P (QuitSignal, SavesTheStateAndQuits)
     mix.setValueNotifyingHost (mix.convertTo0to1 (64.0f));
 
     std::raise (GetParam());
+    EXPECT_EQ (app.quits, 0); // the handler only passes the request on to the message loop
     testing_support::pumpMessages();
-    EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+    EXPECT_EQ (app.quits, 1);
 
     app.shutdown();
     juce::PropertiesFile saved (reverb::paths::hostSettingsFile(), {});

@@ -7,11 +7,13 @@
 #include "standalone/inputs/InputPickerHook.h"
 #include "standalone/inputs/Picker.h"
 #include "tests/standalone/FakeAudioDevice.h"
+#include "tests/standalone/TestApp.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -383,20 +385,6 @@ TEST (StandaloneFilterWindow, LeavesItsPositionAndTheHolderItsSetUpInTheSettings
     EXPECT_EQ (Holder::currentInstance, nullptr);
 }
 
-TEST (StandaloneFilterWindow, CloseButtonSavesTheStateAndQuits)
-{
-    juce::PropertySet settings;
-    const auto window = makeWindow (settings);
-    window->closeButtonPressed();
-
-    juce::MemoryBlock stored, expected;
-    ASSERT_TRUE (stored.fromBase64Encoding (settings.getValue ("filterState")));
-    window->pluginHolder->processor->getStateInformation (expected);
-    EXPECT_EQ (stored, expected);
-    EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
-    testing_support::savePicture (testing_support::snapshot (*window));
-}
-
 TEST (StandaloneFilterWindow, EditorFitsTheScreenWithTheWindowAroundIt)
 {
     SteppedEditor stepped;
@@ -522,32 +510,52 @@ TEST (StandaloneFilterWindow, EscapeLeavesFullScreenAndIsNotTakenOtherwise)
     EXPECT_FALSE (editor.keyPressed (escape));
 }
 
-TEST (StandaloneFilterApp, QuitRequestClosesOpenDialogsThenQuits)
+// Every way out saves the state, closes the dialogs, whose device selector works on the holder's device
+// manager, and quits only once they have gone, before the window and the holder go.
+TEST (StandaloneFilterApp, EveryWayOutClosesOpenDialogsSavesTheStateThenQuits)
 {
-    juce::StandaloneFilterApp app;
-    app.initialise ({});
-    ASSERT_NE (app.mainWindow, nullptr);
-    EXPECT_EQ (app.pluginHolder, nullptr);
-    EXPECT_TRUE (app.mainWindow->isVisible());
+    const struct
+    {
+        const char* name;
+        std::function<void (testing_support::TestApp&)> take;
+    } ways[] = {
+        { "close button", [] (testing_support::TestApp& app) { app.mainWindow->closeButtonPressed(); } },
+        { "quit request", [] (testing_support::TestApp& app) { app.systemRequestedQuit(); } },
+        { "SIGINT", [] (testing_support::TestApp&) { std::raise (SIGINT); } },
+        { "SIGTERM", [] (testing_support::TestApp&) { std::raise (SIGTERM); } },
+    };
 
-    app.mainWindow->pluginHolder->showAudioSettingsDialog();
-    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
-    testing_support::savePicture (testing_support::snapshot (*app.mainWindow));
-    testing_support::savePicture (
-        testing_support::snapshot (*juce::ModalComponentManager::getInstance()->getModalComponent (0)), "settings");
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        testing_support::TestApp app;
+        app.initialise ({});
+        ASSERT_NE (app.mainWindow, nullptr);
+        EXPECT_EQ (app.pluginHolder, nullptr);
+        EXPECT_TRUE (app.mainWindow->isVisible());
 
-    auto* settings = app.appProperties.getUserSettings();
-    app.systemRequestedQuit();
-    EXPECT_TRUE (settings->containsKey ("filterState"));
-    EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent()); // waits for the dialog to go
-    EXPECT_TRUE (pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }));
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        app.mainWindow->pluginHolder->showAudioSettingsDialog();
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        ASSERT_TRUE (pumpUntil ([&] { return modal.getNumModalComponents() > 0; }));
+        const juce::Component::SafePointer<juce::Component> dialog (modal.getModalComponent (0));
+        testing_support::savePicture (testing_support::snapshot (*dialog), "settings");
 
-    app.shutdown();
-    EXPECT_EQ (app.mainWindow, nullptr);
-    const auto saved = juce::parseXML (app.appProperties.getUserSettings()->getFile());
-    ASSERT_NE (saved, nullptr);
-    for (const char* key : { "filterState", "shouldMuteInput", "windowX", "windowY" })
-        EXPECT_NE (saved->getChildByAttribute ("name", key), nullptr) << key;
+        auto* settings = app.appProperties.getUserSettings();
+        EXPECT_FALSE (settings->containsKey ("filterState"));
+        way.take (app);
+        EXPECT_EQ (app.quits, 0); // waits for the dialog to go
+        EXPECT_TRUE (pumpUntil ([&] { return app.quits > 0; }));
+        EXPECT_EQ (dialog, nullptr);
+        EXPECT_EQ (modal.getNumModalComponents(), 0);
+        EXPECT_TRUE (settings->containsKey ("filterState"));
+        EXPECT_EQ (app.quits, 1);
+
+        app.shutdown();
+        EXPECT_EQ (app.mainWindow, nullptr);
+        const auto saved = juce::parseXML (settings->getFile());
+        ASSERT_NE (saved, nullptr);
+        for (const char* key : { "filterState", "shouldMuteInput", "windowX", "windowY" })
+            EXPECT_NE (saved->getChildByAttribute ("name", key), nullptr) << key;
+    }
 }
 } // namespace reverb::testing
