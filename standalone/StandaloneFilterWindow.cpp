@@ -1,5 +1,7 @@
 #include "standalone/StandaloneFilterWindow.h"
 
+#include "editor/Theme.h"
+
 namespace juce
 {
 namespace
@@ -62,6 +64,7 @@ void StandaloneFilterWindow::MainContentComponent::NotificationArea::resized()
 StandaloneFilterWindow::MainContentComponent::MainContentComponent (StandaloneFilterWindow& window)
     : owner (window), notification (this)
 {
+    setOpaque (true);
     auto& holder = *owner.pluginHolder;
     auto& processor = *holder.processor;
     // While the editor is built, it may make the input picker, which installs itself into the holder.
@@ -104,21 +107,42 @@ void StandaloneFilterWindow::MainContentComponent::fitToEditor()
     setSize (editorArea.getWidth(), editorArea.getHeight() + (showNotification ? NotificationArea::height : 0));
 }
 
+// Where the editor keeps its aspect in a window of another shape (full screen), the room around it looks like
+// the editor's own background.
+void StandaloneFilterWindow::MainContentComponent::paint (Graphics& g)
+{
+    g.fillAll (reverb::theme::bg);
+}
+
+Rectangle<int> StandaloneFilterWindow::MainContentComponent::editorArea() const
+{
+    return getLocalBounds().withTrimmedTop (showNotification ? NotificationArea::height : 0);
+}
+
 void StandaloneFilterWindow::MainContentComponent::resized()
 {
-    auto area = getLocalBounds();
     if (showNotification)
-        notification.setBounds (area.removeFromTop (NotificationArea::height));
+        notification.setBounds (getLocalBounds().removeFromTop (NotificationArea::height));
     if (editor == nullptr)
         return;
 
+    // The editor takes what its constrainer allows of the room, in its own coordinates, and is then placed.
+    if (! keepEditorSize)
+        editor->setBoundsConstrained (editor->getLocalArea (this, editorArea().toFloat())
+                                          .withPosition (editor->getPosition().toFloat())
+                                          .toNearestInt());
+    centreEditor();
+}
+
+void StandaloneFilterWindow::MainContentComponent::centreEditor()
+{
+    const auto area = editorArea();
+    const auto shown = getLocalArea (editor.get(), editor->getLocalBounds());
+    const Point<int> room (jmax (0, area.getWidth() - shown.getWidth()),
+                           jmax (0, area.getHeight() - shown.getHeight()));
     // The editor may be scaled: its position goes through its own transform so that it stays aligned.
-    const auto topLeft = area.getTopLeft().toFloat().transformedBy (editor->getTransform().inverted());
-    if (keepEditorSize)
-        editor->setTopLeftPosition (topLeft.roundToInt());
-    else
-        editor->setBoundsConstrained (
-            editor->getLocalArea (this, area.toFloat()).withPosition (topLeft).toNearestInt());
+    const auto topLeft = (area.getTopLeft() + room / 2).toFloat().transformedBy (editor->getTransform().inverted());
+    editor->setTopLeftPosition (topLeft.roundToInt());
 }
 
 void StandaloneFilterWindow::MainContentComponent::valueChanged (Value& value)
@@ -135,11 +159,15 @@ void StandaloneFilterWindow::MainContentComponent::buttonClicked (Button*)
 }
 
 // The editor resized itself: the content follows it, without resizing it back. In full screen the window
-// keeps the screen and the editor sits in it at the size its constrainer allows.
+// keeps the screen and the editor sits in its middle at the size its constrainer allows.
 void StandaloneFilterWindow::MainContentComponent::componentMovedOrResized (Component&, bool, bool)
 {
     const ScopedValueSetter<bool> following (keepEditorSize, true);
-    if (editor != nullptr && ! owner.isFullScreen())
+    if (editor == nullptr)
+        return;
+    if (owner.isFullScreen())
+        centreEditor();
+    else
         fitToEditor();
 }
 

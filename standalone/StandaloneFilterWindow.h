@@ -56,6 +56,7 @@ public:
         explicit MainContentComponent (StandaloneFilterWindow& window);
         ~MainContentComponent() override;
 
+        void paint (Graphics& g) override;
         void resized() override;
 
     private:
@@ -67,6 +68,10 @@ public:
 
         /** Sizes the content to the editor, plus the bar while it shows. */
         void fitToEditor();
+        /** The content below the bar. */
+        Rectangle<int> editorArea() const;
+        /** Puts the editor in the middle of editorArea(), or at its top-left when it does not fit. */
+        void centreEditor();
 
         StandaloneFilterWindow& owner;
         NotificationArea notification;

@@ -2,6 +2,7 @@
 
 #include "editor/InputPickerActions.h"
 #include "editor/ReverbEditor.h"
+#include "editor/Theme.h"
 #include "plugin/ReverbProcessor.h"
 #include "standalone/StandaloneFilterApp.h"
 #include "standalone/inputs/InputPickerHook.h"
@@ -508,6 +509,40 @@ TEST (StandaloneFilterWindow, EscapeLeavesFullScreenAndIsNotTakenOtherwise)
     EXPECT_FALSE (editor.fullScreenShown);
     EXPECT_EQ (editor.header.productHeader.trailing[2].component, &editor.fullScreenButton);
     EXPECT_FALSE (editor.keyPressed (escape));
+}
+
+// In full screen the editor keeps its aspect: it sits in the middle of the room below the bar, and the room
+// around it is the editor's own background, not the window's.
+TEST (StandaloneFilterWindow, FullScreenCentresTheEditorOnItsOwnBackground)
+{
+    SteppedEditor stepped;
+    pumpMessages(); // the X server's answers to the window's showing, which would undo a full screen later
+    auto& window = *stepped.window;
+    window.setFullScreen (true);
+    stepped.tick (0.03);
+    ASSERT_TRUE (window.isFullScreen());
+
+    const auto* bar = barOf (window);
+    ASSERT_TRUE (bar->isVisible()); // muted at first
+    const auto room = window.getContentComponent()->getBounds().withTrimmedTop (bar->getHeight());
+    const auto picture = testing_support::snapshot (window);
+    testing_support::savePicture (picture, "full");
+
+    // The editor's rows, as drawn: the first and the last that are not all background.
+    const auto isBackground = [&] (int y) {
+        return testing_support::shareNear (picture, { room.getX(), y, room.getWidth(), 1 }, reverb::theme::bg, 1)
+               == 1.0f;
+    };
+    int top = room.getY(), bottom = room.getBottom() - 1;
+    while (top < bottom && isBackground (top))
+        ++top;
+    while (bottom > top && isBackground (bottom))
+        --bottom;
+    const int above = top - room.getY(), below = room.getBottom() - 1 - bottom;
+    EXPECT_GT (above, 100); // the editor is much wider than high: the screen leaves a band
+    EXPECT_NEAR (above, below, 1);
+    EXPECT_EQ (bottom - top + 1, stepped.editor.getHeight());
+    EXPECT_EQ (window.getLocalArea (&stepped.editor, stepped.editor.getLocalBounds()).getCentreX(), room.getCentreX());
 }
 
 // Every way out saves the state, closes the dialogs, whose device selector works on the holder's device
