@@ -9,13 +9,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 ASAN_DIR="$BUILD_DIR/asan"
-FLAGS="-fsanitize=address -fno-omit-frame-pointer"
+source "$ROOT/scripts/sanitized_build.sh"
 
-cmake -S "$ROOT" -B "$ASAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
-cmake --build "$ASAN_DIR" --target reverb_standalone_tests reverb_standalone_window_tests \
-    --parallel "${ASAN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+sanitized_build "$ASAN_DIR" address "${ASAN_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+    reverb_standalone_tests reverb_standalone_window_tests
 
 # Leaks are not looked for: the X11 and font libraries keep their caches until the process ends.
 export ASAN_OPTIONS="detect_leaks=0 halt_on_error=1 ${ASAN_OPTIONS:-}"

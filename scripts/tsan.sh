@@ -7,12 +7,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 TSAN_DIR="$BUILD_DIR/tsan"
-FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+source "$ROOT/scripts/sanitized_build.sh"
 
-cmake -S "$ROOT" -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$TSAN_DIR" --target reverb_plugin_tests --parallel "${TSAN_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+sanitized_build "$TSAN_DIR" thread "${TSAN_JOBS:-$(nproc 2>/dev/null || echo 2)}" reverb_plugin_tests
 
 # The concurrency tests, and those that post a restore from another thread.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
