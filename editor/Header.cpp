@@ -161,9 +161,8 @@ void Header::pushModel()
     const auto& history = workspace.history;
     chrome::CompareModel model;
     model.selected = history.active;
-    const auto registers = std::min<int> ({ history.config.registers, static_cast<int> (history.tracks.size()), 8 });
-    for (int i = 0; i < registers; ++i)
-        model.hasContent[i] = ! history.tracks[static_cast<size_t> (i)].undo.empty();
+    for (int i = 0; i < std::min (history.config.registers, 8); ++i)
+        model.hasContent[i] = history.holdsState (i);
     if (history.active >= 0 && history.active < static_cast<int> (history.tracks.size()))
     {
         const auto& track = history.tracks[static_cast<size_t> (history.active)];

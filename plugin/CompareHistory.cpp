@@ -397,6 +397,13 @@ void CompareHistory::clearHistory (int index)
     changed();
 }
 
+bool CompareHistory::holdsState (int index) const
+{
+    if (index < 0 || index >= config.registers)
+        return false;
+    return index == active || snaps[static_cast<size_t> (index)].isValid();
+}
+
 juce::ValueTree CompareHistory::toTree() const
 {
     juce::ValueTree tree (kWorkspace);

@@ -114,6 +114,11 @@ public:
     /** The registers as a "Workspace" tree: the live state in "Live", the stored ones in "Snaps". */
     juce::ValueTree toTree() const;
 
+    /** True when register `index` holds a state: the active one always does (the live state), another one from
+        the moment it is left or copied into. It is what the registers hold, so a restore keeps it and clearing the
+        undo history does not touch it. False for an index out of range. */
+    bool holdsState (int index) const;
+
     /** Restores the registers from a "Workspace" tree with no undo history; false when refused (nothing
         changes then) and also for a tree of a newer schema, which is restored all the same. */
     bool fromTree (const juce::ValueTree& tree);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace reverb::ui
 {
 namespace
@@ -78,11 +81,70 @@ TEST (Header, CompareActionsWaitForAnOpenGestureButStillRefresh)
     r.workspace.openGestures = 0;
     actions.copy (0, 3);
     EXPECT_TRUE (r.workspace.history.snaps[3].isValid());
-    // The dot follows undo history, and a copy into an empty register is not a step.
-    EXPECT_FALSE (r.shown().hasContent[3]);
-    r.state.set ("predelay", 50.0f);
-    actions.copy (0, 3);
-    EXPECT_TRUE (r.shown().hasContent[3]);
+    EXPECT_TRUE (r.shown().hasContent[3]) << "a copy into an empty register fills it, though it is no undo step";
+}
+
+std::string dots (const vendrel::appkit::chrome::CompareModel& model)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += model.hasContent[i] ? static_cast<char> ('A' + i) : '-';
+    return s;
+}
+
+TEST (Header, RegisterDotsShowWhatTheRegistersHoldAfterARestartAStateLoadAndAClearedHistory)
+{
+    // A is active with an edit, D holds a stored state; B and C were never used.
+    const auto fill = [] (HeaderRig& r)
+    {
+        r.header.productHeader.compareCell.actions.select (3);
+        r.edit ("mix", 70.0f, "Mix");
+        r.header.productHeader.compareCell.actions.select (0);
+        r.edit ("predelay", 40.0f, "Pre");
+    };
+    juce::MemoryBlock saved;
+    {
+        HeaderRig source;
+        fill (source);
+        EXPECT_EQ (dots (source.shown()), "A--D");
+        saved = source.state.save();
+    }
+    const auto bare = [] (HeaderRig& r)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*r.workspace.state.copyState().createXml(), blob);
+        r.state.restore (blob);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (HeaderRig&)> before; // the registers as the user left them
+        std::function<void (HeaderRig&)> load;
+        const char* dots;
+    };
+    const Case cases[] = {
+        { "a restart", [] (HeaderRig&) {}, [&saved] (HeaderRig& r) { r.state.restore (saved); }, "A--D" },
+        { "a saved state loaded over other registers",
+          [] (HeaderRig& r)
+          {
+              r.header.productHeader.compareCell.actions.select (1);
+              r.header.productHeader.compareCell.actions.select (2);
+          },
+          [&saved] (HeaderRig& r) { r.state.restore (saved); }, "A--D" },
+        { "the parameters alone loaded: the registers stay", fill, bare, "A--D" },
+        { "the undo history cleared", fill, [] (HeaderRig& r) { r.workspace.history.clearHistory (-1); }, "A--D" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HeaderRig r;
+        c.before (r);
+        c.load (r);
+        r.header.refresh();
+        EXPECT_EQ (dots (r.shown()), c.dots);
+        EXPECT_FALSE (r.shown().canUndo) << "no history came back";
+    }
 }
 
 TEST (Header, KeysUndoRedoAndSelectOnlyWithExactModifiers)

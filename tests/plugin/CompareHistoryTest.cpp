@@ -250,6 +250,51 @@ TEST (CompareHistory, RegistersSwitchAndCopy)
     });
 }
 
+/** Which registers hold a state, as "1" or "0" from register 0 on. */
+std::string held (const CompareHistory& history)
+{
+    std::string s;
+    for (int i = 0; i < history.config.registers; ++i)
+        s += history.holdsState (i) ? "1" : "0";
+    return s;
+}
+
+TEST (CompareHistory, RegistersHoldTheirStatesWhateverTheHistoryKeeps)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        const char* held;
+    };
+    const Case cases[] = {
+        { "fresh: the active register holds the live state", {}, "1000" },
+        { "edited without leaving", { { Op::set, 1 }, { Op::tick, 5 } }, "1000" },
+        { "left and come back to", { { Op::select, 1 }, { Op::select, 0 } }, "1100" },
+        { "copied into without a step", { { Op::copy, 0, 3 } }, "1001" },
+        { "every step undone",
+          { { Op::select, 2 }, { Op::set, 4 }, { Op::tick, 5 }, { Op::undo }, { Op::undo } },
+          "1010" },
+        { "undo history cleared", { { Op::select, 3 }, { Op::set, 4 }, { Op::tick, 5 }, { Op::clear, -1 } }, "1001" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Rig rig;
+        for (const auto& step : c.steps)
+            run (rig, step);
+        EXPECT_EQ (held (rig.history), c.held);
+        EXPECT_FALSE (rig.history.holdsState (-1) || rig.history.holdsState (4));
+
+        Rig restored; // as after a restart: the registers come back through their tree, with no history
+        restored.history.switchTo (2);
+        ASSERT_TRUE (restored.history.fromTree (juce::ValueTree::fromXml (rig.history.toTree().toXmlString())));
+        EXPECT_EQ (held (restored.history), c.held);
+        restored.history.clearHistory (-1);
+        EXPECT_EQ (held (restored.history), c.held);
+    }
+}
+
 TEST (CompareHistory, SuppressedChangesLeaveNoStepAndBecomeTheBaseline)
 {
     play ({
