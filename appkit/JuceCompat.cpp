@@ -86,6 +86,30 @@ juce::ScopedMessageBox showScopedMessageBoxAsync (const juce::MessageBoxOptions&
 #endif
 }
 
+juce::ScopedMessageBox showConfirmationAsync (const juce::MessageBoxOptions& options, const juce::String& action,
+                                              std::function<void()> onConfirm)
+{
+    auto confirmed = [confirm = std::move (onConfirm)] (int result)
+    {
+        if (result == 1 && confirm)
+            confirm();
+    };
+#if REVERB_JUCE_LACKS_SCOPED_UI
+    auto* alert = new juce::AlertWindow (options.getTitle(), options.getMessage(), options.getIconType(),
+                                         options.getAssociatedComponent());
+    // The leftmost button takes the keyboard focus, so Return reaches Cancel whichever way it is dispatched.
+    alert->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::returnKey),
+                      juce::KeyPress (juce::KeyPress::escapeKey));
+    alert->addButton (action, 1);
+    alert->enterModalState (true, juce::ModalCallbackFunction::create (std::move (confirmed)), true);
+    return juce::ScopedMessageBox (alert);
+#else
+    // Later JUCE keeps its own rule: Return on the first button (the action, answering 1), Escape on the last.
+    return juce::AlertWindow::showScopedAsync (options.withButton (action).withButton (TRANS ("Cancel")),
+                                               std::move (confirmed));
+#endif
+}
+
 juce::AudioProcessorEditor* createEditorAndMakeActive (juce::AudioProcessor& processor)
 {
 #if REVERB_JUCE_LACKS_SCOPED_UI

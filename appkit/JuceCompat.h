@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // JUCE 7.0.5 lacks three things the standalone window and holder are written against; they are
 // supplied here, in one place, with the interfaces later JUCE versions give them.
 #define REVERB_JUCE_LACKS_SCOPED_UI (JUCE_VERSION < 0x070006)
@@ -16,7 +18,9 @@ class ScopedMessageBox;
 namespace reverb::compat
 {
 juce::ScopedMessageBox showScopedMessageBoxAsync (const juce::MessageBoxOptions& options);
-}
+juce::ScopedMessageBox showConfirmationAsync (const juce::MessageBoxOptions& options, const juce::String& action,
+                                              std::function<void()> onConfirm);
+} // namespace reverb::compat
 
 namespace juce
 {
@@ -34,6 +38,8 @@ public:
 
 private:
     friend ScopedMessageBox reverb::compat::showScopedMessageBoxAsync (const juce::MessageBoxOptions&);
+    friend ScopedMessageBox reverb::compat::showConfirmationAsync (const juce::MessageBoxOptions&, const juce::String&,
+                                                                   std::function<void()>);
     explicit ScopedMessageBox (Component* alert) noexcept;
 
     Component::SafePointer<Component> window; // the alert deletes itself when the user dismisses it
@@ -60,6 +66,12 @@ namespace reverb::compat
 {
 /** Opens an alert asynchronously and returns its handle. */
 juce::ScopedMessageBox showScopedMessageBoxAsync (const juce::MessageBoxOptions& options);
+
+/** Asks before a step that cannot be taken back: the alert of `options` (without buttons of its own) with "Cancel"
+    and then `action`. Cancel is the default: it has the keyboard focus, and Return and Escape press it. `onConfirm`
+    runs only when `action` is pressed, never once the handle has closed the alert. Returns the handle. */
+juce::ScopedMessageBox showConfirmationAsync (const juce::MessageBoxOptions& options, const juce::String& action,
+                                              std::function<void()> onConfirm);
 
 /** The processor's editor, made and registered as its active editor when it has none yet. */
 juce::AudioProcessorEditor* createEditorAndMakeActive (juce::AudioProcessor& processor);

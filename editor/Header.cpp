@@ -6,6 +6,7 @@
 #include "editor/Tips.h"
 #include "plugin/Card.h"
 #include "plugin/Workspace.h"
+#include "plugin/WorkspaceFiles.h"
 
 #include <algorithm>
 #include <memory>
@@ -273,7 +274,7 @@ void Header::presetMenuPicked (int id, const juce::StringArray& userNames)
     }
     else if (id == kDeleteId)
     {
-        workspace.removeUser (workspace.currentPreset());
+        workspace.removeUser (workspace.currentIdentity().name);
     }
     else if (id == kShowFolderId)
     {
@@ -334,14 +335,22 @@ void Header::savePresetAs()
                              true);
 }
 
-void Header::save (const juce::String& name)
+void Header::save (const juce::String& typed)
 {
-    // The Workspace leaves an older reason in place on some failures: only this call's may show.
-    workspace.lastError.clear();
-    if (! workspace.saveUser (name) && name.trim().isNotEmpty())
-        alert ("Preset not saved", name.trim(),
-               workspace.lastError.isNotEmpty() ? workspace.lastError : juce::String ("cannot write the file"));
+    const auto name = presetfiles::savedName (typed);
+    if (workspace.replacesAnother (name))
+        confirm ("Replace preset", "Replace the preset \"" + name + "\"?", "Replace",
+                 [name] (Header& header) { header.write (name); });
+    else
+        write (name);
     pushModel();
+}
+
+void Header::write (const juce::String& name)
+{
+    // A name that cleans to nothing is refused without a word, as a blank one is.
+    if (name.isNotEmpty() && ! workspace.saveUser (name))
+        alert ("Preset not saved", name, "cannot write the file");
 }
 
 void Header::alert (const juce::String& title, const juce::String& name, const juce::String& reason)
@@ -352,6 +361,24 @@ void Header::alert (const juce::String& title, const juce::String& name, const j
                                                         .withMessage ("\"" + name + "\": " + reason)
                                                         .withButton ("OK")
                                                         .withAssociatedComponent (this));
+}
+
+void Header::confirm (const juce::String& title, const juce::String& question, const juce::String& action,
+                      std::function<void (Header&)> step)
+{
+    shownAlert = compat::showConfirmationAsync (juce::MessageBoxOptions()
+                                                    .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                                    .withTitle (title)
+                                                    .withMessage (question)
+                                                    .withAssociatedComponent (this),
+                                                action,
+                                                [safe = juce::Component::SafePointer<Header> (this), step]
+                                                {
+                                                    if (safe == nullptr)
+                                                        return;
+                                                    step (*safe);
+                                                    safe->pushModel();
+                                                });
 }
 
 void Header::showRegisterMenu (int index)

@@ -56,12 +56,19 @@ private:
     /** A compare step, skipped while a gesture is open; the cell is refreshed either way. */
     void compareStep (const std::function<void()>& step);
     void presetMenuPicked (int id, const juce::StringArray& userNames);
-    void save (const juce::String& name);
+    /** Saves under the typed name, first asking before it replaces another user preset. */
+    void save (const juce::String& typed);
+    /** Saves under an already cleaned name; a failed write says so, a name cleaned to nothing does nothing. */
+    void write (const juce::String& name);
     void alert (const juce::String& title, const juce::String& name, const juce::String& reason);
+    /** Asks the question; `step` runs on the header only when the user confirms with `action`, and never once the
+        header is gone. */
+    void confirm (const juce::String& title, const juce::String& question, const juce::String& action,
+                  std::function<void (Header&)> step);
 
     bool lastModified = false;
     int lastGeneration = -1;
-    juce::ScopedMessageBox shownAlert; // closes with the header
+    juce::ScopedMessageBox shownAlert; // the alert or question shown; closes with the header
 
     JUCE_DECLARE_NON_COPYABLE (Header)
 };

@@ -282,6 +282,13 @@ juce::ValueTree Workspace::checked (const juce::ValueTree& tree) const
 
 void Workspace::checkValues (juce::ValueTree& parameterTree) const
 {
+    // States saved by earlier versions may name a user preset as it was typed ("AC/DC Room"): it is known by the
+    // name the list shows for its file ("ACDC Room"), so that the menu, Revert and Delete find it.
+    if (parameterTree[kPresetKind].toString() == "user")
+        for (const auto& id : { kPreset, kPresetFile })
+            if (parameterTree.hasProperty (id))
+                parameterTree.setProperty (id, presetfiles::listedName (parameterTree[id].toString()), nullptr);
+
     // The parameter state takes a value from every child whose "id" names a parameter, whatever its type, the
     // last one winning; a parameter without a child keeps its value from before, yet would be saved without
     // one. So each parameter keeps exactly one "PARAM" child here (the last), with its default where the value
@@ -485,7 +492,7 @@ bool Workspace::loadUser (const juce::String& name)
     preset::resolveLegacy (values, params::modeIndexOf (state.getRawParameterValue ("mode")->load()));
     auto tree = state.copyState();
     applyLoad (values, tree);
-    const auto known = presetfiles::fitted (name); // as the list shows it, when the caller's name was too long
+    const auto known = presetfiles::listedName (name); // the name the list shows for this file
     history.applyEdit (history.active, named (tree, known, "user", known, &values), CompareHistory::Reason::Edit,
                        "Load " + known);
     ++generation;
@@ -494,8 +501,7 @@ bool Workspace::loadUser (const juce::String& name)
 
 bool Workspace::saveUser (const juce::String& name)
 {
-    const auto typed = name.trim();
-    const auto n = presetfiles::fitted (typed).trimEnd(); // the preset's name from now on: its file's name fits
+    const auto n = presetfiles::savedName (name);
     if (n.isEmpty())
         return false;
 
@@ -509,11 +515,6 @@ bool Workspace::saveUser (const juce::String& name)
     const auto file = presetfiles::fileFor (userFolder(), n);
     if (text.empty() || file == juce::File())
         return false;
-    if (file.exists() && presetfiles::ownerOf (file) != typed) // a name that had to be cut never replaces a file
-    {
-        lastError = "another preset already uses the file \"" + file.getFileName() + "\"";
-        return false;
-    }
 
     // Written beside the file, then renamed over it in one step: a failed write never costs the preset it replaces.
     const juce::File written (file.getFullPathName() + presetfiles::kSavingSuffix); // not getSiblingFile: it reads "~"
@@ -530,12 +531,19 @@ bool Workspace::saveUser (const juce::String& name)
     return true;
 }
 
+bool Workspace::replacesAnother (const juce::String& name) const
+{
+    const auto n = presetfiles::savedName (name);
+    const auto identity = currentIdentity();
+    return n.isNotEmpty() && presetfiles::fileFor (userFolder(), n).exists()
+           && ! (identity.kind == 3 && identity.name == n);
+}
+
 bool Workspace::removeUser (const juce::String& name)
 {
+    // Only the file the list shows under this very name: "A:B" must not take the file of "AB".
     const auto file = presetfiles::fileFor (userFolder(), name);
-    const bool removed = file.existsAsFile()
-                         && (file.getFileNameWithoutExtension() == name || presetfiles::ownerOf (file) == name)
-                         && file.deleteFile();
+    const bool removed = file.existsAsFile() && file.getFileNameWithoutExtension() == name && file.deleteFile();
     ++generation;
     return removed;
 }

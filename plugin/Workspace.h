@@ -62,18 +62,19 @@ public:
     /** Factory preset `index` as one undoable step; nothing for an index out of range. */
     void loadFactory (int index);
 
-    /** The user preset of that name (cut as a save cuts it) as one undoable step; on failure false with
-        `lastError` set, and nothing else changes. */
+    /** The user preset of that name, known from then on by the name the list shows for its file, as one undoable
+        step; on failure false with `lastError` set, and nothing else changes. */
     bool loadUser (const juce::String& name);
 
-    /** Writes the live parameters as the user preset of the trimmed name and marks it as loaded; a name too long
-        for a file name is cut, and the cut name is the preset's from then on. False, with nothing written, for a
-        blank name or a failed write; also, with `lastError` set, when the file is another preset's (a different
-        name that legalises or is cut to the same file). */
+    /** Writes the live parameters as a user preset, replacing its file, and marks it as loaded. The preset's name,
+        in its file, the list and the identity, is the typed name cleaned as presetfiles::savedName cleans it.
+        False, with nothing written, for a name that cleans to nothing or a failed write. */
     bool saveUser (const juce::String& name);
 
-    /** Deletes the user preset file of that name (the file named so, or the file this preset saved); false when
-        there is none. */
+    /** True when saving under `name` would replace the file of a user preset other than the loaded one. */
+    bool replacesAnother (const juce::String& name) const;
+
+    /** Deletes the user preset file the list shows under that name; false when there is none. */
     bool removeUser (const juce::String& name);
 
     /** The user presets folder, created when missing. */
@@ -114,7 +115,7 @@ public:
     int openGestures = 0; // control gestures open now; kept by the editor's gesture hook
     std::atomic<bool> mixLock{ false };
     std::atomic<bool> wetOnly{ false };
-    juce::String lastError; // why the last user preset load, or a refused save, failed
+    juce::String lastError; // why the last user preset load failed
 
 private:
     void timerCallback() override;

@@ -1,10 +1,6 @@
 #include "plugin/WorkspaceFiles.h"
 
-#include "plugin/preset/Preset.h"
-
 #include <cstring>
-#include <string_view>
-#include <variant>
 
 namespace reverb::presetfiles
 {
@@ -13,11 +9,10 @@ namespace
 constexpr int kMaxFileNameChars = 128;    // where juce::File::createLegalFileName cuts a name
 constexpr size_t kMaxFileNameBytes = 255; // a file name's limit on the file systems we run on
 
-juce::String fileNameOf (const juce::String& name)
+bool isLegal (juce::juce_wchar c)
 {
-    return juce::File::createLegalFileName (fitted (name)) + kExtension;
+    return juce::File::createLegalFileName (juce::String::charToString (c)).isNotEmpty();
 }
-} // namespace
 
 juce::String fitted (const juce::String& name)
 {
@@ -27,7 +22,7 @@ juce::String fitted (const juce::String& name)
     size_t bytes = 0;
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
     {
-        if (juce::File::createLegalFileName (juce::String::charToString (*p)).isEmpty())
+        if (! isLegal (*p))
             continue;
         bytes += juce::CharPointer_UTF8::getBytesRequiredFor (*p);
         if (++chars > kMaxFileNameChars || bytes > spareBytes)
@@ -35,10 +30,25 @@ juce::String fitted (const juce::String& name)
     }
     return name;
 }
+} // namespace
+
+juce::String listedName (const juce::String& name)
+{
+    return juce::File::createLegalFileName (fitted (name));
+}
+
+juce::String savedName (const juce::String& typed)
+{
+    auto p = typed.getCharPointer();
+    // Spaces and dropped characters go with the dots before them, so that "  ../../x" leaves "x".
+    while (! p.isEmpty() && (*p == '.' || juce::CharacterFunctions::isWhitespace (*p) || ! isLegal (*p)))
+        ++p;
+    return listedName (juce::String (p)).trimEnd();
+}
 
 juce::File fileFor (const juce::File& folder, const juce::String& name)
 {
-    const auto fileName = fileNameOf (name);
+    const auto fileName = listedName (name) + kExtension;
     if (fileName == kExtension)
         return {};
 
@@ -56,21 +66,5 @@ bool writeWhole (const juce::File& file, const std::string& text)
         return false;
     out.flush();
     return out.getStatus().wasOk();
-}
-
-juce::String ownerOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (juce::FileInputStream in (file); in.openedOk())
-        in.readIntoMemoryBlock (bytes, kReadLimit);
-    const auto read = preset::read (std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize()),
-                                    preset::Kind::User);
-    if (const auto* values = std::get_if<preset::Values> (&read))
-    {
-        const auto stored = juce::String::fromUTF8 (values->name.data(), static_cast<int> (values->name.size()));
-        if (stored.isNotEmpty() && fileNameOf (stored) == file.getFileName())
-            return stored;
-    }
-    return file.getFileNameWithoutExtension();
 }
 } // namespace reverb::presetfiles

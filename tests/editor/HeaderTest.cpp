@@ -213,6 +213,52 @@ TEST (Header, DescribesTheWorkspacePresets)
     EXPECT_TRUE (input.title.empty());
 }
 
+TEST (Header, APresetSavedUnderAnyNameIsTickedAndOffersRevertAndDeleteAtOnceAndAfterARestart)
+{
+    using vendrel::appkit::presetmenu::Item;
+    // The user submenu's entries and the revert and delete entries, as "text" with "*" ticked and "-" disabled.
+    const auto entries = [] (const Header& header)
+    {
+        std::string s;
+        const auto add = [&s] (const Item& item)
+        { s += "[" + item.text + (item.ticked ? "*" : "") + (item.enabled ? "" : "-") + "]"; };
+        for (const auto& item : vendrel::appkit::presetmenu::layout (header.presetMenuInput()))
+        {
+            if (item.kind == Item::submenu && item.text == "User")
+                for (const auto& child : item.children)
+                    add (child);
+            if (item.id == vendrel::appkit::presetmenu::kRevertId || item.id == vendrel::appkit::presetmenu::kDeleteId)
+                add (item);
+        }
+        return s;
+    };
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = { { "AC/DC Room", "ACDC Room" }, { "Big: Hall?", "Big Hall" }, { "../../x", "x" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto listed =
+            std::string ("[") + c.shown + "*][Revert to \"" + c.shown + "\"-][Delete \"" + c.shown + "\"]";
+        HeaderRig r;
+        ASSERT_TRUE (r.workspace.saveUser (c.typed));
+        r.header.refresh();
+        EXPECT_EQ (r.header.productHeader.presetSlot.nameButton.getButtonText(), c.shown);
+        EXPECT_EQ (entries (r.header), listed);
+
+        test::StateRig restarted;
+        restarted.restore (r.state.save());
+        Header header (restarted.workspace);
+        EXPECT_EQ (entries (header), listed);
+        restarted.set ("predelay", 55.0f);
+        EXPECT_EQ (entries (header),
+                   std::string ("[") + c.shown + "*][Revert to \"" + c.shown + "\"][Delete \"" + c.shown + "\"]");
+    }
+}
+
 TEST (Header, StepArrowsLoadTheNeighbourUnlessAGestureIsOpen)
 {
     HeaderRig r;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace reverb::ui
 {
 namespace
@@ -30,6 +32,41 @@ juce::AlertWindow* alertTitled (const juce::String& title)
     testing_support::pumpUntil ([&title] { return ! onDesktop<juce::AlertWindow> (title).empty(); });
     const auto found = onDesktop<juce::AlertWindow> (title);
     return found.empty() ? nullptr : found.back();
+}
+
+/** How the user answers a question: with a key, or by clicking one of its two buttons. */
+enum class Answer
+{
+    returnKey,
+    escapeKey,
+    cancel,
+    confirm,
+};
+
+/** Answers the question titled so, whose confirming button reads `action`; false when no such question is shown. */
+bool answer (const juce::String& title, const juce::String& action, Answer how)
+{
+    auto* question = alertTitled (title);
+    if (question == nullptr)
+        return false;
+    const auto* focused = dynamic_cast<juce::TextButton*> (juce::Component::getCurrentlyFocusedComponent());
+    EXPECT_TRUE (focused != nullptr && focused->getButtonText() == "Cancel") << "Cancel holds the keyboard focus";
+    PeerInput input (*question);
+    if (how == Answer::returnKey || how == Answer::escapeKey)
+    {
+        input.key (juce::KeyPress (how == Answer::returnKey ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+    }
+    else
+    {
+        const auto text = how == Answer::cancel ? juce::String ("Cancel") : action;
+        for (auto* child : question->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->getButtonText() == text)
+                input.click (question->getLocalArea (button, button->getLocalBounds()).toFloat().getCentre());
+    }
+    testing_support::pumpUntil ([&title] { return onDesktop<juce::AlertWindow> (title).empty(); });
+    testing_support::pumpMessages();
+    return true;
 }
 
 /** A header on a window of the editor's background, over a fresh processor with an empty presets folder. */
@@ -244,50 +281,90 @@ TEST (HeaderWindow, AUserPresetGoneFromDiskShowsWhyItDidNotLoad)
     EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Preset not loaded").empty());
 }
 
-TEST (HeaderWindow, SaveDialogPrefillsTheNameAndReportsARefusedSave)
+TEST (HeaderWindow, SaveAsAsksBeforeReplacingAnotherPresetWithCancelTheDefault)
 {
     struct Case
     {
         const char* name;
+        bool takenLoaded; // "Taken" is the loaded preset, else the default state
         const char* typed;
-        const char* expectedReason; // null: no alert
+        std::optional<Answer> how; // the question asked and answered so; none: no question
+        const char* savedAs;       // the preset loaded after the save; null: nothing saved
+        const char* reason;        // "Preset not saved" alert; null: none
     };
     const Case cases[] = {
-        { "a blank name is silent", "   ", nullptr },
-        { "a name whose file is another preset's", "Taken?", "another preset already uses the file \"Taken.reverb\"" },
-        { "a write that fails", "Blocked", "cannot write the file" },
-        { "a good name", "Fresh", nullptr },
+        { "a blank name is silent", false, "   ", {}, nullptr, nullptr },
+        { "a name that cleans to nothing is silent", false, "../..", {}, nullptr, nullptr },
+        { "a write that fails", false, "Blocked", {}, nullptr, "cannot write the file" },
+        { "a new name", false, "Fresh", {}, "Fresh", nullptr },
+        { "the loaded preset under its own name", true, "Taken", {}, "Taken", nullptr },
+        { "the loaded preset spelled otherwise", true, "Ta/ken?", {}, "Taken", nullptr },
+        { "another preset: Return cancels", false, "Taken", Answer::returnKey, nullptr, nullptr },
+        { "another preset: Escape cancels", false, "Taken", Answer::escapeKey, nullptr, nullptr },
+        { "another preset: Cancel", false, "Ta:ken", Answer::cancel, nullptr, nullptr },
+        { "another preset: Replace", false, " Ta:ken ", Answer::confirm, "Taken", nullptr },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         WindowRig r;
         const OnScreen shown (r.host);
+        r.state.set ("mix", 11.0f);
         ASSERT_TRUE (r.workspace.saveUser ("Taken"));
+        const auto taken = r.workspace.userFolder().getChildFile ("Taken.reverb");
+        const auto before = taken.loadFileAsString();
         // A folder that is not empty where the temporary file goes makes the write fail, even for root.
         ASSERT_TRUE (r.workspace.userFolder().getChildFile ("Blocked.reverb.saving/keep").create());
-        r.workspace.resetToDefault();
-        r.workspace.lastError = "an older failure";
+        if (! c.takenLoaded)
+            r.workspace.resetToDefault();
+        r.state.set ("mix", 22.0f);
         r.header->pushModel();
 
         r.header->savePresetAs();
         auto* dialog = alertTitled ("Save preset");
         ASSERT_NE (dialog, nullptr);
-        EXPECT_EQ (dialog->getTextEditorContents ("name"), "") << "nothing prefilled for the default";
+        EXPECT_EQ (dialog->getTextEditorContents ("name"), c.takenLoaded ? "Taken" : "")
+            << "the loaded preset's name, nothing for the default";
         dialog->getTextEditor ("name")->setText (c.typed);
         PeerInput (*dialog).key (juce::KeyPress (juce::KeyPress::returnKey));
         testing_support::pumpUntil ([] { return onDesktop<juce::AlertWindow> ("Save preset").empty(); });
+        testing_support::pumpMessages();
 
-        if (c.expectedReason == nullptr)
+        if (c.how)
         {
-            testing_support::pumpMessages();
+            auto* question = alertTitled ("Replace preset");
+            ASSERT_NE (question, nullptr);
+            EXPECT_TRUE (question->getDescription().endsWith (". Replace the preset \"Taken\"?"))
+                << question->getDescription();
+            ASSERT_TRUE (answer ("Replace preset", "Replace", *c.how));
+        }
+        else
+        {
+            EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Replace preset").empty());
+        }
+
+        const bool replaced = c.savedAs != nullptr && juce::String (c.savedAs) == "Taken";
+        EXPECT_EQ (taken.loadFileAsString() != before, replaced);
+        EXPECT_EQ (r.workspace.userNames().size(), c.savedAs != nullptr && ! replaced ? 2 : 1);
+        if (c.savedAs != nullptr)
+        {
+            EXPECT_EQ (r.workspace.currentPreset(), c.savedAs);
+            EXPECT_EQ (r.product().presetSlot.nameButton.getButtonText(), c.savedAs);
+            EXPECT_FALSE (r.product().presetSlot.input.edited);
+        }
+        else if (! c.takenLoaded)
+        {
+            EXPECT_EQ (r.workspace.currentIdentity().kind, 1) << "nothing saved, nothing loaded";
+        }
+
+        if (c.reason == nullptr)
+        {
             EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Preset not saved").empty());
             continue;
         }
         auto* alert = alertTitled ("Preset not saved");
         ASSERT_NE (alert, nullptr);
-        EXPECT_TRUE (alert->getDescription().endsWith (juce::String ("\"") + juce::String (c.typed).trim()
-                                                       + "\": " + c.expectedReason))
+        EXPECT_TRUE (alert->getDescription().endsWith (juce::String (". \"") + c.typed + "\": " + c.reason))
             << alert->getDescription();
     }
 

@@ -69,20 +69,18 @@ TEST (WorkspacePresets, SaveLoadRevertAndRemoveAUserPreset)
     EXPECT_FLOAT_EQ (rig.get ("predelay"), 10.0f);
     EXPECT_FALSE (ws.presetModified());
 
-    const int generation = ws.generation;
-    EXPECT_TRUE (ws.removeUser ("My Hall"));
-    EXPECT_FALSE (folder.getChildFile ("My Hall.reverb").exists());
-    EXPECT_GT (ws.generation, generation);
-    EXPECT_EQ (ws.currentPreset(), "My Hall"); // the identity stays
-    EXPECT_EQ (ws.currentIdentity().kind, 3);
-
+    // Gone from disk behind the program's back: the identity stays, and Revert says why it cannot.
+    ASSERT_TRUE (folder.getChildFile ("My Hall.reverb").deleteFile());
     rig.set ("predelay", 70.0f);
     const auto steps = undoSteps (ws);
     EXPECT_FALSE (ws.revertPreset());
     EXPECT_EQ (ws.lastError, "cannot open the file");
     EXPECT_FLOAT_EQ (rig.get ("predelay"), 70.0f);
+    EXPECT_EQ (ws.currentPreset(), "My Hall");
     EXPECT_EQ (undoSteps (ws), steps);
+    const int generation = ws.generation;
     EXPECT_FALSE (ws.removeUser ("My Hall"));
+    EXPECT_GT (ws.generation, generation);
 }
 
 TEST (WorkspacePresets, UndoingASaveReturnsToThePreviousIdentity)
@@ -146,15 +144,142 @@ TEST (WorkspacePresets, OldUserFilesGiveTheirDecayToTheLiveMode)
     EXPECT_FALSE (rig.workspace.presetModified());
 }
 
-TEST (WorkspacePresets, NamesWithIllegalCharactersUseTheLegalisedFileButKeepTheName)
+TEST (WorkspacePresets, ASavedPresetIsKnownByTheNameItsFileIsListedBy)
 {
     const auto folder = test::freshPresetsFolder();
+    struct Case
+    {
+        const char* typed;
+        const char* known; // in the file, the list, the identity and after a restart; null: refused
+    };
+    const Case cases[] = {
+        { "AC/DC Room", "ACDC Room" },
+        { "  Big: Hall?  ", "Big Hall" },
+        { "Vox #1, bright; <wide> *|^@\"x\"", "Vox 1 bright wide x" },
+        { "../../x", "x" },
+        { ".hidden", "hidden" },
+        { " . ..: dots", "dots" },
+        { "a.b. c.", "a.b. c." },
+        { "~/escape", "~escape" },
+        { "\\/..", nullptr },
+        { "...", nullptr },
+        { ":?*", nullptr },
+        { "   ", nullptr },
+    };
+    float mix = 10.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        StateRig rig;
+        auto& ws = rig.workspace;
+        rig.set ("mix", ++mix);
+        if (c.known == nullptr)
+        {
+            const auto steps = undoSteps (ws);
+            EXPECT_FALSE (ws.saveUser (c.typed));
+            EXPECT_FALSE (ws.replacesAnother (c.typed));
+            EXPECT_EQ (undoSteps (ws), steps);
+            EXPECT_EQ (ws.currentIdentity().kind, 1);
+            continue;
+        }
+
+        ASSERT_TRUE (ws.saveUser (c.typed));
+        const juce::File file (folder.getFullPathName() + "/" + c.known + ".reverb"); // getChildFile reads "~"
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (file.loadFileAsString().startsWith ("name = \"" + juce::String (c.known) + "\"\n"));
+        EXPECT_EQ (ws.userNames(), juce::StringArray (c.known));
+        EXPECT_EQ (ws.currentPreset(), c.known);
+        EXPECT_EQ (ws.currentIdentity().kind, 3);
+        EXPECT_EQ (newestUndoLabel (ws), "Save as " + juce::String (c.known));
+        EXPECT_FALSE (ws.replacesAnother (c.typed)) << "it is the loaded preset";
+
+        StateRig restarted;
+        restarted.restore (rig.save());
+        EXPECT_EQ (restarted.workspace.currentPreset(), c.known);
+        EXPECT_FALSE (restarted.workspace.presetModified());
+        restarted.set ("mix", 90.0f);
+        EXPECT_TRUE (restarted.workspace.revertPreset());
+        EXPECT_FLOAT_EQ (restarted.get ("mix"), mix);
+        EXPECT_TRUE (restarted.workspace.removeUser (restarted.workspace.currentPreset()));
+        EXPECT_FALSE (file.exists());
+    }
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
+}
+
+TEST (WorkspacePresets, NamesThatCleanAlikeAreOnePreset)
+{
+    const auto folder = test::freshPresetsFolder();
+    const auto file = folder.getChildFile ("AB.reverb");
     StateRig rig;
-    ASSERT_TRUE (rig.workspace.saveUser ("Big: Hall"));
-    EXPECT_TRUE (folder.getChildFile ("Big Hall.reverb").existsAsFile());
-    EXPECT_EQ (rig.workspace.userNames(), juce::StringArray ({ "Big Hall" }));
-    ASSERT_TRUE (rig.workspace.loadUser ("Big? Hall"));
-    EXPECT_EQ (rig.workspace.currentPreset(), "Big? Hall");
+    auto& ws = rig.workspace;
+
+    rig.set ("mix", 11.0f);
+    ASSERT_TRUE (ws.saveUser ("A/B"));
+    EXPECT_EQ (ws.currentPreset(), "AB");
+    ws.resetToDefault();
+
+    struct Case
+    {
+        const char* typed;
+        bool replaces;
+    };
+    const Case cases[] = { { "AB", true }, { "A:B", true }, { " A?B ", true }, { "A B", false }, { "..", false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        EXPECT_EQ (ws.replacesAnother (c.typed), c.replaces);
+    }
+
+    // Asked and confirmed, the save replaces the file; only the listed name deletes it.
+    rig.set ("mix", 22.0f);
+    ASSERT_TRUE (ws.saveUser ("A?B"));
+    EXPECT_EQ (ws.userNames(), juce::StringArray ({ "AB" }));
+    EXPECT_TRUE (file.loadFileAsString().contains ("mix_pct = 22.0"));
+    EXPECT_FALSE (ws.removeUser ("A:B"));
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (ws.removeUser ("AB"));
+    EXPECT_FALSE (file.exists());
+}
+
+TEST (WorkspacePresets, StatesAndFilesOfEarlierVersionsKnowAUserPresetByItsListedName)
+{
+    // Earlier versions wrote "AC/DC Room" into the file "ACDC Room.reverb" and into the state, and kept the
+    // leading dots of "../../up" in its file name.
+    const auto folder = test::freshPresetsFolder();
+    const std::string text = "name = \"AC/DC Room\"\nmix_pct = 33.0\n";
+    folder.getChildFile ("ACDC Room.reverb").replaceWithData (text.data(), text.size());
+    const std::string dotted = "name = \"../../up\"\nmix_pct = 44.0\n";
+    folder.getChildFile ("....up.reverb").replaceWithData (dotted.data(), dotted.size());
+
+    StateRig source;
+    source.workspace.loadFactory (3); // register B keeps a factory preset
+    source.workspace.history.switchTo (1);
+    source.workspace.history.switchTo (0);
+    source.set ("mix", 33.0f);
+    auto live = source.processor->parameters.copyState();
+    live.setProperty ("preset", "AC/DC Room", nullptr);
+    live.setProperty ("presetKind", "user", nullptr);
+    live.setProperty ("presetFile", "AC/DC Room", nullptr);
+    live.appendChild (juce::ValueTree ("PresetRef", { { "mix", 33.0 } }), nullptr);
+    source.processor->parameters.replaceState (live);
+
+    StateRig rig;
+    auto& ws = rig.workspace;
+    rig.restore (source.save());
+    EXPECT_EQ (ws.currentPreset(), "ACDC Room");
+    EXPECT_EQ (rig.processor->parameters.state["presetFile"].toString(), "ACDC Room");
+    EXPECT_EQ (ws.history.snaps[1]["preset"].toString(), Workspace::factoryName (3)) << "other kinds keep their names";
+    EXPECT_EQ (ws.userNames(), juce::StringArray ({ "....up", "ACDC Room" }));
+
+    rig.set ("mix", 60.0f);
+    ASSERT_TRUE (ws.revertPreset());
+    EXPECT_FLOAT_EQ (rig.get ("mix"), 33.0f);
+    EXPECT_EQ (ws.currentPreset(), "ACDC Room");
+    EXPECT_FALSE (ws.replacesAnother ("AC/DC Room")) << "saving it again under its old spelling is one step";
+
+    ASSERT_TRUE (ws.loadUser ("....up")); // picked from the list
+    EXPECT_FLOAT_EQ (rig.get ("mix"), 44.0f);
+    EXPECT_EQ (ws.currentPreset(), "....up");
 }
 
 TEST (WorkspacePresets, PresetNamesNeverReachOutsideThePresetsFolder)
@@ -169,16 +294,18 @@ TEST (WorkspacePresets, PresetNamesNeverReachOutsideThePresetsFolder)
         const char* file; // in the presets folder
     };
     const Case cases[] = {
-        { "~", "~.reverb" },   { "~root", "~root.reverb" },     { "~/escape", "~escape.reverb" },
-        { "..", "...reverb" }, { "../../up", "....up.reverb" }, { "/tmp/abs", "tmpabs.reverb" },
-        { ".", "..reverb" },   { "a\\b", "ab.reverb" },
+        { "~", "~.reverb" },         { "~root", "~root.reverb" },     { "~/escape", "~escape.reverb" },
+        { "../../up", "up.reverb" }, { "/tmp/abs", "tmpabs.reverb" }, { "a\\b", "ab.reverb" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         ASSERT_TRUE (rig.workspace.saveUser (c.name));
-        EXPECT_TRUE (juce::File (folder.getFullPathName() + "/" + c.file).existsAsFile()); // getChildFile reads "~"
-        ASSERT_TRUE (rig.workspace.loadUser (c.name));
+        const juce::File file (folder.getFullPathName() + "/" + c.file); // getChildFile reads "~"
+        EXPECT_TRUE (file.existsAsFile());
+        ASSERT_TRUE (rig.workspace.loadUser (file.getFileNameWithoutExtension()));
+        EXPECT_FALSE (rig.workspace.loadUser ("../" + file.getFileNameWithoutExtension()))
+            << "a path is never followed, and \"....\" + the name is not this file";
     }
 
     // Every preset file written is in the folder; nothing landed beside or above it.
@@ -187,48 +314,13 @@ TEST (WorkspacePresets, PresetNamesNeverReachOutsideThePresetsFolder)
     for (const auto& file : written)
         EXPECT_EQ (file.getParentDirectory(), folder) << file.getFullPathName();
 
-    for (const auto* name : { "///", "", "  ", ":?*" })
+    for (const auto* name : { "///", "", "  ", ":?*", "..", "." })
     {
         SCOPED_TRACE (name);
         EXPECT_FALSE (rig.workspace.saveUser (name));
         EXPECT_FALSE (rig.workspace.loadUser (name));
         EXPECT_EQ (rig.workspace.lastError, "cannot open the file");
     }
-}
-
-TEST (WorkspacePresets, NamesThatShareAFileDoNotOverwriteEachOther)
-{
-    const auto folder = test::freshPresetsFolder();
-    const auto file = folder.getChildFile ("AB.reverb");
-    StateRig rig;
-    auto& ws = rig.workspace;
-
-    rig.set ("mix", 11.0f);
-    ASSERT_TRUE (ws.saveUser ("A/B"));
-    EXPECT_EQ (presetfiles::ownerOf (file), "A/B");
-    const auto saved = file.loadFileAsString();
-
-    rig.set ("mix", 22.0f);
-    const int generation = ws.generation;
-    EXPECT_FALSE (ws.saveUser ("AB"));
-    EXPECT_EQ (ws.lastError, "another preset already uses the file \"AB.reverb\"");
-    EXPECT_EQ (file.loadFileAsString(), saved);
-    EXPECT_EQ (ws.currentPreset(), "A/B");
-    EXPECT_EQ (ws.generation, generation);
-    EXPECT_FALSE (ws.removeUser ("A:B"));
-    EXPECT_TRUE (file.existsAsFile());
-
-    EXPECT_TRUE (ws.saveUser ("A/B"));  // its own file
-    EXPECT_TRUE (ws.removeUser ("AB")); // the name the list shows
-    EXPECT_FALSE (file.exists());
-
-    ASSERT_TRUE (ws.saveUser ("AB"));
-    EXPECT_FALSE (ws.saveUser ("A?B"));
-    EXPECT_EQ (presetfiles::ownerOf (file), "AB");
-
-    // A file renamed by hand belongs to its new name.
-    ASSERT_TRUE (file.moveFileTo (folder.getChildFile ("Renamed.reverb")));
-    EXPECT_TRUE (ws.saveUser ("Renamed"));
 }
 
 TEST (WorkspacePresets, NamesTooLongForAFileAreCutAndKnownByTheCutName)
@@ -270,13 +362,9 @@ TEST (WorkspacePresets, NamesTooLongForAFileAreCutAndKnownByTheCutName)
     }
     EXPECT_EQ (ws.userNames().size(), 3);
 
-    // Another name cut to the same file is refused as any other name of that file is.
-    const auto file = presetfiles::fileFor (folder, cases[0].known);
-    const auto saved = file.loadFileAsString();
-    rig.set ("mix", 70.0f);
-    EXPECT_FALSE (ws.saveUser (cases[0].typed + "z"));
-    EXPECT_EQ (ws.lastError, "another preset already uses the file \"" + file.getFileName() + "\"");
-    EXPECT_EQ (file.loadFileAsString(), saved);
+    // Another name cut to the same name is that preset: saving it replaces another preset.
+    EXPECT_TRUE (ws.replacesAnother (cases[0].typed + "z"));
+    EXPECT_FALSE (ws.replacesAnother (cases[2].typed + "z")) << "the loaded one";
 }
 
 TEST (WorkspacePresets, DefaultStateIsModifiedAsSoonAsAnyParameterDiffers)
