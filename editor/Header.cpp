@@ -274,7 +274,9 @@ void Header::presetMenuPicked (int id, const juce::StringArray& userNames)
     }
     else if (id == kDeleteId)
     {
-        workspace.removeUser (workspace.currentIdentity().name);
+        const auto name = workspace.currentIdentity().name;
+        confirm ("Delete preset", "Delete the preset \"" + name + "\"? This cannot be undone.", "Delete",
+                 [name] (Header& header) { header.workspace.removeUser (name); });
     }
     else if (id == kShowFolderId)
     {

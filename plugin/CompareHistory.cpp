@@ -404,6 +404,22 @@ bool CompareHistory::holdsState (int index) const
     return index == active || snaps[static_cast<size_t> (index)].isValid();
 }
 
+void CompareHistory::forEachState (const std::function<void (juce::ValueTree&)>& edit)
+{
+    for (auto& slot : snaps)
+        if (slot.isValid())
+            edit (slot);
+    for (auto& track : tracks)
+    {
+        for (auto* list : { &track.undo, &track.redo })
+            for (auto& entry : *list)
+                edit (entry.tree);
+        for (auto* tree : { &track.committed, &track.pending })
+            if (tree->isValid())
+                edit (*tree);
+    }
+}
+
 juce::ValueTree CompareHistory::toTree() const
 {
     juce::ValueTree tree (kWorkspace);

@@ -119,6 +119,10 @@ public:
         undo history does not touch it. False for an index out of range. */
     bool holdsState (int index) const;
 
+    /** Calls `edit` on every state the history keeps: the stored registers, every undo and redo step and each
+        track's baselines. The live state is the owner's. Several of them may be one shared tree. */
+    void forEachState (const std::function<void (juce::ValueTree&)>& edit);
+
     /** Restores the registers from a "Workspace" tree with no undo history; false when refused (nothing
         changes then) and also for a tree of a newer schema, which is restored all the same. */
     bool fromTree (const juce::ValueTree& tree);

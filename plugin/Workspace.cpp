@@ -544,6 +544,21 @@ bool Workspace::removeUser (const juce::String& name)
     // Only the file the list shows under this very name: "A:B" must not take the file of "AB".
     const auto file = presetfiles::fileFor (userFolder(), name);
     const bool removed = file.existsAsFile() && file.getFileNameWithoutExtension() == name && file.deleteFile();
+    if (removed)
+    {
+        // Wherever the deleted preset is the loaded one, the state stays as it is but counts as edited from the
+        // default state from now on, so that its name never shows again as a preset to revert to.
+        const auto forget = [this, &name] (juce::ValueTree& tree)
+        {
+            const bool loaded = tree[kPresetKind].toString() == "user" && tree[kPreset].toString() == name;
+            if (loaded)
+                named (tree, "Default", "default", {}, nullptr);
+            return loaded;
+        };
+        if (auto live = state.copyState(); forget (live))
+            state.replaceState (live); // under the parameter state's lock, as every whole-state change
+        history.forEachState (forget);
+    }
     ++generation;
     return removed;
 }

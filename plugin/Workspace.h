@@ -74,7 +74,8 @@ public:
     /** True when saving under `name` would replace the file of a user preset other than the loaded one. */
     bool replacesAnother (const juce::String& name) const;
 
-    /** Deletes the user preset file the list shows under that name; false when there is none. */
+    /** Deletes the user preset file the list shows under that name; false when there is none. The live state and
+        every state the history keeps that had it loaded keep their values and take the default identity. */
     bool removeUser (const juce::String& name);
 
     /** The user presets folder, created when missing. */

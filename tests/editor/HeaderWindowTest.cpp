@@ -219,9 +219,10 @@ TEST (HeaderWindow, PresetMenuPicksLoadByTheirIds)
     EXPECT_NE (r.state.get ("predelay"), 91.0f);
     EXPECT_FALSE (r.workspace.presetModified());
 
-    // Delete (id 3) takes the file at once; the slot's list no longer holds it.
+    // Delete (id 3) asks first; once confirmed, the slot's list no longer holds the preset.
     ASSERT_TRUE (openMenu());
     pick (-2);
+    ASSERT_TRUE (answer ("Delete preset", "Delete", Answer::confirm));
     EXPECT_EQ (r.workspace.userNames(), juce::StringArray ({ "First" }));
     EXPECT_EQ (r.product().presetSlot.input.user, std::vector<std::string>{ "First" });
 
@@ -238,12 +239,13 @@ TEST (HeaderWindow, PresetMenuPicksLoadByTheirIds)
     vendrel::appkit::setLauncher (before);
     EXPECT_TRUE (opened.contains (r.workspace.userFolder().getFullPathName())) << opened.joinIntoString (" ");
 
-    // Save as (id 2): with "Second" gone, Delete is disabled and the keys skip it.
+    // Save as (id 2): with "Second" gone, Delete is disabled and the keys skip it; the state it left is the
+    // default one edited, so no name is offered.
     ASSERT_TRUE (openMenu());
     pick (-2);
     auto* dialog = alertTitled ("Save preset");
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Second");
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "");
     delete dialog;
 
     // The default (id 1) comes first.
@@ -378,6 +380,56 @@ TEST (HeaderWindow, SaveAsAsksBeforeReplacingAnotherPresetWithCancelTheDefault)
     EXPECT_EQ (dialog->getTextEditorContents ("name"), Workspace::factoryName (2));
 }
 
+TEST (HeaderWindow, DeleteAsksWithCancelTheDefaultAndThenShowsTheStateAsEdited)
+{
+    struct Case
+    {
+        Answer how;
+        bool deleted;
+    };
+    const Case cases[] = {
+        { Answer::returnKey, false },
+        { Answer::escapeKey, false },
+        { Answer::cancel, false },
+        { Answer::confirm, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.how));
+        WindowRig r;
+        const OnScreen shown (r.host);
+        PeerInput input (r.host);
+        r.state.set ("predelay", 44.0f);
+        ASSERT_TRUE (r.workspace.saveUser ("AC/DC Room"));
+        r.header->pushModel();
+        auto& slot = r.product().presetSlot;
+        EXPECT_EQ (slot.nameButton.getButtonText(), "ACDC Room");
+
+        input.click (r.centreOf (slot.nameButton));
+        ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+        pick (-2);
+        auto* question = alertTitled ("Delete preset");
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (question->getDescription().endsWith (". Delete the preset \"ACDC Room\"? This cannot be undone."))
+            << question->getDescription();
+        ASSERT_TRUE (answer ("Delete preset", "Delete", c.how));
+
+        EXPECT_EQ (r.workspace.userNames().isEmpty(), c.deleted);
+        EXPECT_EQ (slot.nameButton.getButtonText(), c.deleted ? "Default" : "ACDC Room");
+        EXPECT_EQ (slot.input.edited, c.deleted) << "the sound stays, shown as edited";
+        EXPECT_FLOAT_EQ (r.state.get ("predelay"), 44.0f);
+        if (! c.deleted)
+            continue;
+
+        // And so after a restart.
+        WindowRig restarted;
+        restarted.state.restore (r.state.save());
+        restarted.header->refresh();
+        EXPECT_EQ (restarted.product().presetSlot.nameButton.getButtonText(), "Default");
+        EXPECT_TRUE (restarted.product().presetSlot.input.edited);
+    }
+}
+
 TEST (HeaderWindow, MenuAndDialogResultsAfterTheHeaderIsGoneDoNothing)
 {
     WindowRig r;
@@ -406,6 +458,20 @@ TEST (HeaderWindow, MenuAndDialogResultsAfterTheHeaderIsGoneDoNothing)
     EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Save preset").empty());
     EXPECT_TRUE (r.workspace.userNames().isEmpty());
     EXPECT_EQ (r.workspace.currentIdentity().factoryIndex, 4);
+
+    // A question whose header has gone closes with it and never acts.
+    ASSERT_TRUE (r.workspace.saveUser ("Kept"));
+    r.header = std::make_unique<Header> (r.workspace);
+    r.host.addAndMakeVisible (*r.header);
+    r.header->setBounds (0, 0, r.host.getWidth(), 54);
+    input.click (r.centreOf (r.product().presetSlot.nameButton));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    pick (-2);
+    ASSERT_NE (alertTitled ("Delete preset"), nullptr);
+    r.header.reset();
+    testing_support::pumpMessages();
+    EXPECT_TRUE (onDesktop<juce::AlertWindow> ("Delete preset").empty());
+    EXPECT_EQ (r.workspace.userNames(), juce::StringArray ("Kept"));
 }
 
 TEST (HeaderWindow, Pictures)

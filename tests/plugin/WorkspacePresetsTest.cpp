@@ -282,6 +282,57 @@ TEST (WorkspacePresets, StatesAndFilesOfEarlierVersionsKnowAUserPresetByItsListe
     EXPECT_EQ (ws.currentPreset(), "....up");
 }
 
+TEST (WorkspacePresets, ADeletedPresetIsTheLoadedOneNowhereAlsoAfterARestart)
+{
+    const auto folder = test::freshPresetsFolder();
+    StateRig rig;
+    auto& ws = rig.workspace;
+    auto& history = ws.history;
+    ASSERT_TRUE (ws.saveUser ("Other"));
+    rig.set ("predelay", 20.0f);
+    ASSERT_TRUE (ws.saveUser ("Mine"));
+    history.switchTo (1); // B starts as a copy of A: "Mine" loaded
+    history.switchTo (2);
+    ASSERT_TRUE (ws.loadUser ("Other"));
+    history.switchTo (0);
+    rig.set ("predelay", 30.0f);
+    history.commitPendingBurst(); // an undo step back to "Mine" as saved
+    const auto steps = undoSteps (ws);
+    const auto values = rig.processor->parameters.copyState().getChildWithProperty ("id", "predelay");
+
+    ASSERT_TRUE (ws.removeUser ("Mine"));
+    EXPECT_FALSE (folder.getChildFile ("Mine.reverb").exists());
+
+    const auto identityOf = [] (const juce::ValueTree& tree)
+    { return tree["presetKind"].toString() + ":" + tree["preset"].toString(); };
+    EXPECT_EQ (identityOf (rig.processor->parameters.state), "default:Default");
+    EXPECT_EQ (ws.currentIdentity().kind, 1);
+    EXPECT_TRUE (ws.presetModified()) << "shown as edited, like any unsaved state";
+    EXPECT_TRUE (rig.processor->parameters.copyState().getChildWithProperty ("id", "predelay").isEquivalentTo (values));
+    EXPECT_FALSE (rig.processor->parameters.state.getChildWithName ("PresetRef").isValid());
+    EXPECT_EQ (identityOf (history.snaps[1]), "default:Default");
+    EXPECT_EQ (identityOf (history.snaps[2]), "user:Other");
+    EXPECT_EQ (undoSteps (ws), steps) << "forgetting the name is no step of its own";
+    for (int i = 0; i < 5; ++i)
+        history.tick();
+    EXPECT_EQ (undoSteps (ws), steps);
+
+    ASSERT_TRUE (history.undo());
+    EXPECT_FLOAT_EQ (rig.get ("predelay"), 20.0f);
+    EXPECT_EQ (identityOf (rig.processor->parameters.state), "default:Default") << "undo never brings the name back";
+    ASSERT_TRUE (history.redo());
+
+    const auto blob = rig.save();
+    EXPECT_EQ (std::string (static_cast<const char*> (blob.getData()), blob.getSize()).find ("Mine"),
+               std::string::npos);
+    StateRig restarted;
+    restarted.restore (blob);
+    EXPECT_EQ (restarted.workspace.currentIdentity().kind, 1);
+    EXPECT_TRUE (restarted.workspace.presetModified());
+    restarted.workspace.history.switchTo (1);
+    EXPECT_EQ (restarted.workspace.currentIdentity().kind, 1);
+}
+
 TEST (WorkspacePresets, PresetNamesNeverReachOutsideThePresetsFolder)
 {
     const auto folder = test::freshPresetsFolder();
