@@ -31,6 +31,12 @@ constexpr float kFadeStep = 0.2222222f;
 constexpr float kHoldReleaseDbPerSecond = 40.0f;
 
 constexpr int kTooltipDelayMs = 500;
+// Rows of the tip table for the header's buttons.
+constexpr int kOptionsTip = 7;
+constexpr int kBypassTip = 8;
+constexpr int kFullScreenTip = 9;
+constexpr int kLeaveFullScreenTip = 10;
+constexpr int kInputTip = 11;
 constexpr int kHeaderSlotWidthPx = 30;
 constexpr int kPowerGapPx = 18;   // between the input button and the power button
 constexpr int kPowerWidthPx = 26; // the power button beside the input button
@@ -166,16 +172,16 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
 
     const bool standalone = owner.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     canvas.addAndMakeVisible (header);
-    gear.setTooltip ("Options");
+    gear.setTooltip (ui::tipText (kOptionsTip));
     power.onClick = [this] { toggleBypass(); };
-    power.setTooltip ("Bypass");
+    power.setTooltip (ui::tipText (kBypassTip));
     auto& productHeader = header.productHeader;
     if (standalone)
     {
         startInputs();
         inputButton.normal = theme::textDim;
         inputButton.hover = theme::text;
-        inputButton.setTooltip ("The interface's input that plays: one on both sides, two summed, or a stereo pair");
+        inputButton.setTooltip (ui::tipText (kInputTip));
         showInputWords (inputWords());
     }
     else
@@ -197,13 +203,14 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
             button->ink = dim;
             button->onStateChange = [button, dim] { button->ink = button->isOver() ? theme::text : dim; };
         }
-        fullScreenButton.setTooltip ("Full screen");
-        leaveFullScreenButton.setTooltip ("Leave full screen");
+        fullScreenButton.setTooltip (ui::tipText (kFullScreenTip));
+        leaveFullScreenButton.setTooltip (ui::tipText (kLeaveFullScreenTip));
         fullScreenButton.onClick = [this] { setFullScreen (true); };
         leaveFullScreenButton.onClick = [this] { setFullScreen (false); };
         productHeader.fillSlot (productHeader.trailing[kFullScreenSlot], &fullScreenButton, kHeaderSlotWidthPx);
     }
     tooltips.setLookAndFeel (&tipLook);
+    tooltips.setOpaque (false); // the tip's box is rounded: the editor shows at its corners
 
     curve.pickScale.setMinSpan (setting ("glassMinSeconds", graph::PickScale::kDefaultMinSpan));
 

@@ -1,6 +1,7 @@
 #include "editor/InputPickerActions.h"
 #include "editor/ReverbEditor.h"
 #include "editor/Theme.h"
+#include "editor/Tips.h"
 
 #include "plugin/ReverbProcessor.h"
 #include "tests/editor/EditorRig.h"
@@ -180,8 +181,9 @@ TEST (ReverbEditorInputs, TheStandaloneHeaderHoldsThePowerRunTheFullScreenButton
     EXPECT_EQ (slots[3].component, &editor.gear);
     EXPECT_EQ (editor.inputButton.normal, theme::textDim);
     EXPECT_EQ (editor.inputButton.hover, theme::text);
-    EXPECT_EQ (editor.fullScreenButton.getTooltip(), "Full screen");
-    EXPECT_EQ (editor.leaveFullScreenButton.getTooltip(), "Leave full screen");
+    EXPECT_EQ (editor.fullScreenButton.getTooltip(), ui::tipText (9));
+    EXPECT_EQ (editor.leaveFullScreenButton.getTooltip(), ui::tipText (10));
+    EXPECT_EQ (editor.inputButton.getTooltip(), ui::tipText (11));
     EXPECT_EQ (editor.fullScreenButton.ink, theme::textDim.withMultipliedAlpha (1.2195122f));
 
     // A wider choice widens the slot on the next tick.

@@ -437,8 +437,9 @@ TEST (ReverbEditor, TooltipsOpenInTheEditorInItsOwnLook)
     ReverbEditor editor (*processor);
     EXPECT_EQ (editor.tooltips.getParentComponent(), &editor);
     EXPECT_EQ (&editor.tooltips.getLookAndFeel(), &editor.tipLook);
-    EXPECT_EQ (editor.gear.getTooltip(), "Options");
-    EXPECT_EQ (editor.power.getTooltip(), "Bypass");
+    EXPECT_FALSE (editor.tooltips.isOpaque()) << "the editor shows around the tip's rounded corners";
+    EXPECT_EQ (editor.gear.getTooltip(), ui::tipText (7));
+    EXPECT_EQ (editor.power.getTooltip(), ui::tipText (8));
     const ui::Fader* faders[] = { &editor.decay, &editor.pre, &editor.tone, &editor.bass };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (faders[i]->tipId, 16 + i);
