@@ -4,8 +4,7 @@ namespace reverb::ui
 {
 void PickCurve::setPicture (const vendrel::space::reverb::PickPicture& next)
 {
-    if (&next != &picture)
-        picture = next;
+    picture = next;
     pickScale.see (picture);
 }
 

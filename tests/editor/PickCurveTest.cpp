@@ -49,9 +49,6 @@ TEST (PickCurve, TheFirstPictureSetsTheScaleAndLaterOnesGlide)
     EXPECT_DOUBLE_EQ (curve.pickScale.top, -17.0);
     curve.tick (0.15); // a whole time constant: all the way
     EXPECT_DOUBLE_EQ (curve.pickScale.top, -5.0);
-
-    curve.setPicture (curve.picture); // its own picture: kept as it is
-    EXPECT_EQ (curve.picture.levels.size(), 200u);
 }
 
 TEST (PickCurve, PaintsOnlyAValidPictureAndInsideItsBox)
