@@ -80,7 +80,7 @@ juce::PopupMenu ReverbEditor::optionsMenu()
                       .setTicked (wetShown)
                       .setImage (ui::wetOnlyMenuIcon (wetShown, ink)));
 
-    const auto flag = [this] (const char* key) { return settings == nullptr || settings->getBoolValue (key, true); };
+    const auto flag = [this] (const char* key) { return settings->getBoolValue (key, true); };
     menu.addSectionHeader ("Options");
     menu.addItem (kStripId, "Wet / dry balance strip (along the graph's top)", true, flag ("balanceStrip"));
     menu.addItem (kColourfulId, "Colourful modes (each its own colour)", true, flag ("colourfulModes"));
@@ -96,11 +96,8 @@ juce::PopupMenu ReverbEditor::optionsMenu()
         if (safe == nullptr)
             return;
         const double seconds = spanSeconds (p);
-        if (auto* file = safe->settings)
-        {
-            file->setValue ("glassMinSeconds", seconds);
-            file->saveIfNeeded();
-        }
+        safe->settings->setValue ("glassMinSeconds", seconds);
+        safe->settings->saveIfNeeded();
         safe->curve.pickScale.setMinSpan (seconds);
     };
     auto text = [safe]
@@ -137,8 +134,6 @@ void ReverbEditor::optionPicked (int id)
         zoomTo (winsize::kSteps[id - kFirstZoomId]);
         return;
     }
-    if (settings == nullptr)
-        return; // without a settings file only the zoom acts
 
     const auto toggle = [this] (const char* key, bool now)
     {

@@ -575,8 +575,6 @@ void ReverbEditor::saveSize()
     wantedSize = fittedSize = { getWidth(), getHeight() };
     sizeDirty = false;
     mouseResize = false;
-    if (settings == nullptr)
-        return;
     settings->setValue ("scale", static_cast<double> (static_cast<float> (getHeight()) / winsize::kDesignHeight));
     settings->setValue ("designWidth", canvas.getWidth());
     settings->saveIfNeeded();
@@ -665,7 +663,7 @@ vendrel::appkit::VersionBadge::Config ReverbEditor::badgeConfig()
 
 double ReverbEditor::setting (const char* key, double fallback) const
 {
-    const double value = settings != nullptr ? settings->getDoubleValue (key, fallback) : fallback;
+    const double value = settings->getDoubleValue (key, fallback);
     return std::isfinite (value) ? value : fallback;
 }
 

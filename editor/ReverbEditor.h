@@ -159,7 +159,7 @@ public:
     /** The Options menu, built afresh: tail rows, mix switches, display options, the decay picture's span and
         the zoom steps. */
     juce::PopupMenu optionsMenu();
-    /** Applies an Options result; ids it does not know do nothing. Without a settings file only zoom acts. */
+    /** Applies an Options result; ids it does not know do nothing. */
     void optionPicked (int id);
     /** Shows the Options menu at the gear button. */
     void showOptions();
@@ -196,7 +196,7 @@ public:
     ReverbProcessor& processor;
     Workspace& workspace;
     params::Raw raw;
-    juce::PropertiesFile* settings; // the processor's product settings; not owned
+    juce::PropertiesFile* settings; // the processor's product settings, which it always has; not owned
     ui::TooltipLook tipLook;
     juce::TooltipWindow tooltips;
     Aspect aspect;

@@ -189,42 +189,6 @@ TEST (EditorMenus, ZoomStepsSetTheWindowsScaleKeepingTheCanvasWidth)
     }
 }
 
-TEST (EditorMenus, WithoutASettingsFileOnlyTheZoomActs)
-{
-    Rig rig;
-    rig.workspace.setWetOnly (true);
-    auto& editor = *rig.editor;
-    const auto keep = editor.settings;
-    editor.settings = nullptr;
-    rig.editor->graph.balance.wet[30] = 1.0;
-    const auto inks = editor.inks;
-    const int generation = rig.workspace.generation;
-
-    EXPECT_TRUE (rig.item (20)->isTicked);
-    EXPECT_TRUE (rig.item (2)->isTicked);
-    for (const int id : { 2, 20, 21, 22, -1, 0, 1, 45, 99 })
-        editor.optionPicked (id);
-    auto* span = rig.spanRow();
-    ASSERT_NE (span, nullptr);
-    span->setPosition (1.0f);
-    EXPECT_EQ (span->valueText(), "2.5 s") << "nothing stored";
-    EXPECT_EQ (editor.curve.pickScale.minSpan, 10.0) << "but the picture follows";
-
-    EXPECT_EQ (editor.inks, inks);
-    EXPECT_TRUE (editor.graph.showStrip);
-    EXPECT_EQ (editor.graph.balance.wet[30], 1.0);
-    EXPECT_FALSE (editor.mixColumn.showLock);
-    EXPECT_FALSE (editor.mixColumn.showWet);
-    EXPECT_FALSE (rig.workspace.wetOnlyPublished);
-    EXPECT_EQ (rig.workspace.generation, generation);
-    for (const auto* key : { "colourfulModes", "balanceStrip", "mixLockButton", "wetOnlyButton", "glassMinSeconds" })
-        EXPECT_FALSE (rig.file.containsKey (key)) << key;
-
-    editor.optionPicked (44);
-    EXPECT_EQ (editor.getHeight(), 1200);
-    editor.settings = keep;
-}
-
 TEST (EditorMenus, ZoomStepsAreOfferedOnlyWhereTheirWindowFitsTheScreen)
 {
     struct Case
