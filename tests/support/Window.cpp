@@ -22,6 +22,23 @@ const bool actsAsStandaloneApplication = (juce::JUCEApplicationBase::createInsta
 // One clock for every input of the binary: events keep moving forward across tests.
 juce::int64 eventTime = 1'000'000;
 
+// Takes the pointer, the screen's and JUCE's own, to the screen's far corner, where no window opens: a window
+// shown next does not open under it and take a hover nobody gave it. A button still down from a component that
+// went mid-drag comes up there and reaches nothing. A drag still under way is left alone.
+void parkPointer (juce::ComponentPeer& peer)
+{
+    const auto corner =
+        juce::Desktop::getInstance().getDisplays().getTotalBounds (false).getBottomRight() - juce::Point<int> (1, 1);
+    juce::Desktop::setMousePosition (corner);
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    if (mouse.isDragging() && mouse.getComponentUnderMouse() != nullptr)
+        return;
+    eventTime += 20;
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer.globalToLocal (corner.toFloat()), {},
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           eventTime);
+}
+
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
@@ -45,6 +62,8 @@ OnScreen::OnScreen (juce::Component& shown, juce::Point<int> topLeft) : window (
     window.setTopLeftPosition (topLeft);
     if (added)
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    if (auto* peer = window.getPeer())
+        parkPointer (*peer);
     window.setVisible (true);
     window.toFront (true);
     // The X server maps the window in its own time; focus only sticks once it has.
@@ -72,6 +91,11 @@ OnScreen::~OnScreen()
 PeerInput::PeerInput (juce::Component& component) : target (component)
 {
     eventTime += 10'000;
+}
+
+PeerInput::~PeerInput()
+{
+    juce::ModifierKeys::currentModifiers = {};
 }
 
 juce::ComponentPeer& PeerInput::peer() const
@@ -186,8 +210,38 @@ void pick (int steps, bool openSubmenu)
 
 void closeMenus()
 {
+    // A dismissed menu hides at once but is deleted on a later turn of the message loop: wait for that too, so
+    // that no menu outlives the test and what its rows point at.
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpUntil ([] { return menus().empty(); });
+    pumpUntil ([] { return onDesktop<juce::Component> ("menu", true).empty(); });
+}
+
+//==============================================================================
+namespace
+{
+class LeftBehind final : public ::testing::EmptyTestEventListener
+{
+    // Runs before the result printer's end of the test, so that a failure here fails the test that left it.
+    void OnTestEnd (const ::testing::TestInfo&) override
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        juce::StringArray windows;
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* window = desktop.getComponent (i);
+            windows.add (juce::String (typeid (*window).name()) + " \"" + window->getName() + "\""
+                         + (window->isVisible() ? "" : " (hidden)"));
+        }
+        EXPECT_TRUE (windows.isEmpty()) << "windows left on the desktop: " << windows.joinIntoString (", ");
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "modal components left";
+        EXPECT_EQ (juce::ModifierKeys::currentModifiers.getRawFlags(), 0) << "keys or buttons left held";
+    }
+};
+} // namespace
+
+void failTestsThatLeaveThingsBehind()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append (new LeftBehind());
 }
 
 //==============================================================================

@@ -7,7 +7,8 @@
 namespace testing_support
 {
 /** Shows a component as a real top-level window for as long as it lives, focused, and takes it off again: one
-    already on the desktop (a DocumentWindow) is only shown and hidden. On leaving it saves a picture of the
+    already on the desktop (a DocumentWindow) is only shown and hidden. The pointer is taken off every window
+    first, so that the window opens with nothing hovered and no button held. On leaving it saves a picture of the
     window named after the running test, suffixed "end". For tests on a private display (with_xvfb.sh). */
 class OnScreen
 {
@@ -31,6 +32,11 @@ class PeerInput
 {
 public:
     explicit PeerInput (juce::Component& component);
+    /** Lets go of every modifier key still held, so that the next test starts with none. */
+    ~PeerInput();
+
+    PeerInput (const PeerInput&) = delete;
+    PeerInput& operator= (const PeerInput&) = delete;
 
     void move (juce::Point<float> at, juce::ModifierKeys mods = {});
     /** Presses the left button, or the button the modifiers name (rightButtonModifier for a right-click). */
@@ -54,15 +60,16 @@ private:
     juce::ModifierKeys buttons; // held now
 };
 
-/** The visible windows on the desktop of a kind (popup menus, alert windows), of one name when given, newest last. */
+/** The visible windows on the desktop of a kind (popup menus, alert windows), of one name when given, newest last;
+    hidden ones too when asked. */
 template <typename Kind>
-std::vector<Kind*> onDesktop (const juce::String& name = {})
+std::vector<Kind*> onDesktop (const juce::String& name = {}, bool hiddenToo = false)
 {
     std::vector<Kind*> found;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (auto* c = dynamic_cast<Kind*> (desktop.getComponent (i)))
-            if (c->isVisible() && (name.isEmpty() || c->getName() == name))
+            if ((hiddenToo || c->isVisible()) && (name.isEmpty() || c->getName() == name))
                 found.push_back (c);
     return found;
 }
@@ -77,8 +84,13 @@ juce::StringArray rowsOf (juce::Component& menu);
     picks it. */
 void pick (int steps, bool openSubmenu = false);
 
-/** Dismisses every popup menu and waits until none is on screen. */
+/** Dismisses every popup menu and waits until none is left, hidden or not. */
 void closeMenus();
+
+/** Fails each test that ends with a window (popup menus, dialogs and tooltips included), a modal component, or a
+    key or mouse button held: a binary whose tests must pass in any order and in one process calls it once before
+    its tests run. */
+void failTestsThatLeaveThingsBehind();
 
 /** Where window tests leave their pictures: test-artefacts/ in the build tree, created on first use. */
 juce::File artefactsFolder();
