@@ -54,6 +54,8 @@ juce::PopupMenu ReverbEditor::optionsMenu()
     juce::PopupMenu menu;
 
     menu.addSectionHeader ("Tail");
+    tailRows.erase (std::remove_if (tailRows.begin(), tailRows.end(), [] (const auto& row) { return row == nullptr; }),
+                    tailRows.end());
     for (const auto& [id, label] : { std::pair{ "density", "Density" }, std::pair{ "mod", "Mod" } })
     {
         auto shown = [safe, id = id] { return safe != nullptr && safe->onFace (id); };
@@ -62,8 +64,9 @@ juce::PopupMenu ReverbEditor::optionsMenu()
             if (safe != nullptr)
                 safe->setOnFace (id, on);
         };
-        menu.addCustomItem (kRowsId, std::make_unique<ui::SetupRow> (handle (id), label, theme::violet, shown, show),
-                            nullptr, label);
+        auto row = std::make_unique<ui::SetupRow> (handle (id), label, theme::violet, shown, show);
+        tailRows.emplace_back (row.get());
+        menu.addCustomItem (kRowsId, std::move (row), nullptr, label);
     }
 
     // The icons take the ink the menu's text is drawn in.

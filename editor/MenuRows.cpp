@@ -118,6 +118,13 @@ void SetupRow::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+void SetupRow::letGo()
+{
+    handle = {};
+    dragging = false;
+    repaint();
+}
+
 void SetupRow::mouseDown (const juce::MouseEvent& e)
 {
     if (inBox (e.position))
@@ -127,6 +134,8 @@ void SetupRow::mouseDown (const juce::MouseEvent& e)
         repaint();
         return;
     }
+    if (handle.param == nullptr)
+        return;
     dragging = true;
     handle.begin();
     setTo (geometry().positionAt (e.position.x));
@@ -152,7 +161,7 @@ void SetupRow::mouseUp (const juce::MouseEvent&)
 
 void SetupRow::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (inBox (e.position))
+    if (inBox (e.position) || handle.param == nullptr)
         return;
     resetInGesture (handle);
     repaint();
@@ -182,8 +191,13 @@ void SetupRow::paint (juce::Graphics& g)
         }
     }
 
-    paintTextLine (g, shape, label, hovered || dragging ? theme::text : theme::textDim,
-                   handle.param->getCurrentValueAsText());
+    const auto labelInk = hovered || dragging ? theme::text : theme::textDim;
+    if (handle.param == nullptr)
+    {
+        paintTextLine (g, shape, label, labelInk, {});
+        return;
+    }
+    paintTextLine (g, shape, label, labelInk, handle.param->getCurrentValueAsText());
     paintTrack (g, shape, handle.param->getValue(), colour);
 }
 

@@ -24,7 +24,9 @@ struct RowGeometry
 RowGeometry rowGeometry (int width, int height, bool withBox);
 
 /** A menu row that stays open while used: a slider for a parameter, edited in one gesture from press to
-    release, with an optional check box that shows the parameter on the editor's face. Message thread. */
+    release, with an optional check box that shows the parameter on the editor's face. An open menu can outlive
+    the editor that made it, so the editor makes its rows let go of their parameters before it goes. Message
+    thread. */
 class SetupRow : public juce::PopupMenu::CustomComponent
 {
 public:
@@ -43,7 +45,11 @@ public:
     void paint (juce::Graphics& g) override;
     void getIdealSize (int& idealWidth, int& idealHeight) override;
 
-    params::Handle handle; // closes a drag's gesture left open when the menu goes
+    /** Ends a gesture still open and drops the parameter: from then on the row shows its label alone and takes
+        no edit. */
+    void letGo();
+
+    params::Handle handle; // closes a drag's gesture left open when the menu goes; no parameter once let go
     juce::String label;
     juce::Colour colour;             // track fill and ticked box
     std::function<bool()> getOnFace; // empty: no check box

@@ -283,6 +283,13 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
 
 ReverbEditor::~ReverbEditor()
 {
+    // A menu is deleted on a later turn of the message loop than the one that closes it, so an open one can
+    // outlive this editor and the processor: its rows let go of their parameters now, while a gesture they hold
+    // can still be ended, and the menus close with the editor.
+    for (const auto& row : tailRows)
+        if (row != nullptr)
+            row->letGo();
+    juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     if (sizeDirty)
         saveSize();

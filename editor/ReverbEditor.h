@@ -9,6 +9,7 @@
 #include "editor/GearButton.h"
 #include "editor/Header.h"
 #include "editor/Inks.h"
+#include "editor/MenuRows.h"
 #include "editor/MixColumn.h"
 #include "editor/ModeBar.h"
 #include "editor/PickCurve.h"
@@ -235,6 +236,9 @@ public:
     std::function<ui::winsize::Size()> screen;
 
     juce::ScopedMessageBox loopAlert; // the last "Loop not loaded" alert; closes with the editor
+
+    /** The Options menu's tail rows that may still be open: they let go of their parameters when the editor goes. */
+    std::vector<juce::Component::SafePointer<ui::SetupRow>> tailRows;
 
 private:
     /** Counts open gestures in the Workspace and drives the history's gesture bursts. */

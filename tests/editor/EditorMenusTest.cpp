@@ -316,5 +316,6 @@ TEST (EditorMenus, TailRowsPutTheirTrimOnTheFaceThroughTheEditor)
     EXPECT_FALSE (density->getOnFace());
     density->setOnFace (false);
     EXPECT_TRUE (rig.file.getBoolValue ("face.density"));
+    EXPECT_EQ (density->handle.param, nullptr) << "the row let go of its parameter with the editor";
 }
 } // namespace reverb

@@ -224,6 +224,39 @@ TEST (EditorMenusWindow, ClosingTheMenuMidDragLeavesNoGestureOpen)
     EXPECT_EQ (rig.processor->workspace.openGestures, 0);
 }
 
+TEST (EditorMenusWindow, TheOptionsCloseWithTheirEditorWhoseRowsEndTheirGestureAndLetGoOfTheirParameters)
+{
+    const juce::SharedResourcePointer<Settings> settings; // outlives the processor: the rig clears its keys at its end
+    EditorOnScreen rig;
+    auto log = std::make_unique<testing_support::GestureLog> (
+        std::initializer_list<juce::RangedAudioParameter*>{ rig.processor->parameters.getParameter ("mod") });
+    auto* menu = rig.open (rig.editor->gear);
+    ASSERT_NE (menu, nullptr);
+    const auto rows = inside<ui::SetupRow> (*menu);
+    ASSERT_EQ (rows.size(), 2u);
+    const juce::Component::SafePointer<ui::SetupRow> row (rows[1]);
+    PeerInput pointer (*row);
+    pointer.press ({ 100.0f, 25.0f });
+    ASSERT_EQ (rig.processor->workspace.openGestures, 1);
+
+    // The editor goes mid-drag, as when its window is closed: its menu closes at once, but its window is deleted
+    // on a later turn of the message loop, after the processor here.
+    rig.input.reset();
+    rig.shown.reset();
+    rig.editor.reset();
+    EXPECT_TRUE (menus().empty());
+    EXPECT_EQ ((*log)["mod"].ends, 1) << "the gesture ended while its parameter was there";
+    EXPECT_EQ (rig.processor->workspace.openGestures, 0);
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->handle.param, nullptr);
+
+    log.reset();
+    rig.processor.reset();
+    testing_support::savePicture (testing_support::snapshot (*row), "let go"); // paints nothing of what is gone
+    testing_support::closeMenus();
+    EXPECT_EQ (row, nullptr);
+}
+
 TEST (EditorMenusWindow, TheLoopMenuTicksTheLoadedLoopAndLoadsAPickPlayingOrStoppedAsBefore)
 {
     for (const bool playing : { false, true })
