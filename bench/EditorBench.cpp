@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include <time.h>
+
 // The editor in a real window: run on a display with room for 200 % zoom,
 //   tests/support/with_xvfb.sh --screen 3840x2160 build/bench/reverb_editor_bench
 namespace
@@ -172,6 +174,12 @@ void timePaints (benchmark::State& state, const std::function<juce::Component&(S
         state.SkipWithError ("no display with room for the editor: run under with_xvfb.sh --screen 3840x2160");
         return;
     }
+    // The first paint fills the cached layers, which a tick finds ready.
+    if (paintNow (shown, *shown.editor) < 0.0)
+    {
+        state.SkipWithError ("the window's peer painted nothing");
+        return;
+    }
     double busySeconds = 0.0;
     for (auto _ : state)
     {
@@ -199,6 +207,53 @@ void graphTickPaint (benchmark::State& state)
 {
     timePaints (state, [] (Shown& shown) -> juce::Component& { return shown.editor->graph; });
 }
+
+// Seconds of CPU the calling thread has used so far.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
+}
+
+// One whole tick while a loop plays, at a zoom in percent: a tick's worth of new samples in each tap and a meter
+// frame taken in, then whatever the tick asked to repaint painted by the window's peer. Timed as the CPU the
+// message thread spends on it, whoever paints: JUCE's own repaint timer may come first while the X server's answer
+// is let in.
+void editorTick (benchmark::State& state)
+{
+    Shown shown (static_cast<double> (state.range (0)) / 100.0);
+    if (! shown.fits)
+    {
+        state.SkipWithError ("no display with room for the editor: run under with_xvfb.sh --screen 3840x2160");
+        return;
+    }
+    for (auto* tap : shown.taps())
+        tap->newSamples = 1600;
+    auto& peer = *shown.editor->getPeer();
+    double busySeconds = 0.0;
+    for (auto _ : state)
+    {
+        const int before = shown.look.pictures;
+        const double start = threadSeconds();
+        shown.pull();
+        const bool painted = testing_support::pumpUntil (
+            [&]
+            {
+                peer.performAnyPendingRepaintsNow();
+                return shown.look.pictures != before;
+            });
+        const double took = threadSeconds() - start;
+        if (! painted)
+        {
+            state.SkipWithError ("the tick painted nothing");
+            break;
+        }
+        state.SetIterationTime (took);
+        busySeconds += took;
+    }
+    frameShare (state, busySeconds);
+}
 } // namespace
 
 // 1600 new samples: a tick's worth at 48 kHz; 16384: every sample new, the most frames per tier.
@@ -206,3 +261,4 @@ BENCHMARK (pullWithFullTaps)->Arg (1600)->Arg (16384)->Unit (benchmark::kMillise
 // 100 %: 1280 x 600; 200 %: 2560 x 1200.
 BENCHMARK (editorPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (graphTickPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (editorTick)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
