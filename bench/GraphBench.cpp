@@ -26,17 +26,20 @@ struct Rig
         view->setSize (1010, 480);
         for (const char* id : { "lpfon", "monoon", "deesson" })
             processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
-        reverb::params::Raw raw;
         raw.bind (processor->parameters);
         for (int tick = 0; tick < 30; ++tick)
-            view->refresh ({ raw.read(), 48000.0 }, true, { -30.0f, -4.0f, 0.0f });
+            view->refresh (frame(), reverb::views::Fed::changed, kLive);
     }
 
+    reverb::ui::CurveFrame frame() const { return { raw.read(), 48000.0 }; }
+
+    static constexpr reverb::views::DeEssLive kLive{ -30.0f, -4.0f, 0.0f };
     std::unique_ptr<reverb::ReverbProcessor> processor = std::make_unique<reverb::ReverbProcessor>();
     std::unique_ptr<SpectrumView::Pane> dry = std::make_unique<SpectrumView::Pane>();
     std::unique_ptr<SpectrumView::Pane> wet = std::make_unique<SpectrumView::Pane>();
     std::unique_ptr<SpectrumView::Pane> side = std::make_unique<SpectrumView::Pane>();
     std::unique_ptr<SpectrumView> view;
+    reverb::params::Raw raw;
 };
 
 void frameShare (benchmark::State& state)
@@ -46,24 +49,24 @@ void frameShare (benchmark::State& state)
         kFrameMs / 1000.0 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// One repaint of the graph at a zoom in percent: the cached background copied, everything else drawn.
+// One repaint of the graph at a zoom in percent after a tick that brought new spectra: the layers under and over
+// them are kept, the spectra laid again.
 void graphRepaint (benchmark::State& state)
 {
     Rig rig;
     const float zoom = (float) state.range (0) / 100.0f;
-    juce::Image ground (juce::Image::ARGB, juce::roundToInt (1010 * zoom), juce::roundToInt (480 * zoom), true);
-    {
-        juce::Graphics g (ground);
-        g.addTransform (juce::AffineTransform::scale (zoom));
-        rig.view->paintGround (g);
-    }
-    juce::Image frame (juce::Image::ARGB, ground.getWidth(), ground.getHeight(), true);
-    for (auto _ : state)
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt (1010 * zoom), juce::roundToInt (480 * zoom), true);
+    const auto paint = [&]
     {
         juce::Graphics g (frame);
-        g.drawImageAt (ground, 0, 0);
         g.addTransform (juce::AffineTransform::scale (zoom));
-        rig.view->paintOverChildren (g);
+        rig.view->paint (g);
+    };
+    paint(); // the first paint makes the layers a tick finds ready
+    for (auto _ : state)
+    {
+        rig.view->refresh (rig.frame(), reverb::views::Fed::changed, Rig::kLive);
+        paint();
     }
     frameShare (state);
 }

@@ -53,6 +53,15 @@ void Footer::setPlayer (bool loopsExist, bool isPlaying, const juce::String& nam
     repaint();
 }
 
+void Footer::showLoad (float shown)
+{
+    if (shown == load)
+        return;
+    load = shown;
+    if (! readout)
+        repaint (FooterZones::of (getWidth(), getHeight()).load);
+}
+
 void Footer::refresh()
 {
     for (auto& item : items)

@@ -29,6 +29,9 @@ public:
     /** Whether loops exist, whether one plays and its name; repaints only on a change. */
     void setPlayer (bool loopsExist, bool isPlaying, const juce::String& name);
 
+    /** The DSP load to show, in percent with one decimal; repaints the load box only, and only on a change. */
+    void showLoad (float shown);
+
     /** Refreshes every trim among the items. */
     void refresh();
 
@@ -46,7 +49,7 @@ public:
     juce::String readoutLabel;
     juce::String readoutValue;
     juce::String loopName;
-    float load = 0.0f;         // percent, shown with one decimal; the editor writes it
+    float load = 0.0f;         // percent, shown with one decimal
     float smoothedLoad = 0.0f; // the editor's smoothing state
     bool readout = false;
     bool hasLoops = false;

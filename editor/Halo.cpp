@@ -26,15 +26,17 @@ float traceY (const vendrel::analysis::PlotMap& map, float levelDb) noexcept
 }
 
 void Halo::build (Halo& halo, const SpectrumPane& mid, const SpectrumPane& side, const vendrel::analysis::PlotMap& map,
-                  double sampleRate)
+                  double sampleRate, const std::function<void (float x, float levelDb, float peakDb)>& alongside)
 {
     float raw[kMaxColumns];
     halo.count = 0;
     const double logLowest = std::log10 (map.lowestHz);
     const double logSpan = std::log10 (map.highestHz) - logLowest;
     mid.buildColumns (map, sampleRate, kTiltDbPerOctave, kTiltReferenceHz,
-                      [&] (int, float columnX, float tiltedDb, float)
+                      [&] (int, float columnX, float tiltedDb, float tiltedPeakDb)
                       {
+                          if (alongside)
+                              alongside (columnX, tiltedDb, tiltedPeakDb);
                           if (halo.count >= kMaxColumns)
                               return;
                           const double t = std::clamp ((double) columnX / std::max ((double) map.width, 1.0), 0.0, 1.0);

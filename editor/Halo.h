@@ -2,6 +2,8 @@
 
 #include "dsp/analysis/MultiResSpectrumPaneT.h"
 
+#include <functional>
+
 namespace reverb::views
 {
 using SpectrumPane = vendrel::analysis::MultiResSpectrumPaneT<14, 4, vendrel::fftpffft::PffftOrderedRealFft>;
@@ -19,9 +21,12 @@ struct Halo
     static constexpr float kEqualSidePx = 14.0f;
     static constexpr float kMaxRatio = 1.25f;
 
-    /** Fills `halo` from the wet mid and side panes on the map's columns at sampleRate. */
+    /** Fills `halo` from the wet mid and side panes on the map's columns at sampleRate. Each column of the mid
+        pane's walk is also handed to `alongside` (x, tilted level, tilted peak, in dB), so that the wet trace is
+        drawn from the same walk. */
     static void build (Halo& halo, const SpectrumPane& mid, const SpectrumPane& side,
-                       const vendrel::analysis::PlotMap& map, double sampleRate);
+                       const vendrel::analysis::PlotMap& map, double sampleRate,
+                       const std::function<void (float x, float levelDb, float peakDb)>& alongside = {});
 
     float x[kMaxColumns]{};         // relative to the curve area's left
     float y[kMaxColumns]{};         // of the tilted wet trace, relative to the curve area's top

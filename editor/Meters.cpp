@@ -38,4 +38,9 @@ void Meters::fold (const TelemetryFrame& frame, double dt) noexcept
     holdLine (dryLine, dryLineHold, dryRms, seconds);
     holdLine (wetLine, wetLineHold, wetRms, seconds);
 }
+bool Meters::drawsAs (const Meters& other) const noexcept
+{
+    return dryRms == other.dryRms && wetRms == other.wetRms && dryLine == other.dryLine && wetLine == other.wetLine
+           && (dryPeak > kClipDb) == (other.dryPeak > kClipDb) && (wetPeak > kClipDb) == (other.wetPeak > kClipDb);
+}
 } // namespace reverb::views

@@ -17,6 +17,11 @@ struct Meters
     /** Folds one meter frame in, dt seconds after the previous one. */
     void fold (const TelemetryFrame& frame, double dt) noexcept;
 
+    /** Whether two states draw the same: bars, lines and clip marks (a line's hold shows nowhere). */
+    bool drawsAs (const Meters& other) const noexcept;
+
+    static constexpr float kClipDb = -0.1f; // a peak above this lights the clip mark
+
     float dryRms = kFloorDb;
     float wetRms = kFloorDb;
     float dryPeak = kFloorDb;

@@ -75,10 +75,22 @@ bool MixColumn::reread()
 
 void MixColumn::refresh (const TelemetryFrame* frame, double dt)
 {
+    bool metersMoved = false;
     if (frame != nullptr)
+    {
+        const auto before = meters;
         meters.fold (*frame, dt);
-    if (reread() || frame != nullptr)
+        metersMoved = ! meters.drawsAs (before);
+    }
+    if (reread())
+    {
         repaint();
+    }
+    else if (metersMoved)
+    {
+        const auto l = layout();
+        repaint (l.dryLane.getUnion (l.wetLane).getSmallestIntegerContainer().expanded (1));
+    }
 }
 
 void MixColumn::setSwitches (bool newShowLock, bool newLocked, bool newShowWet, bool newWetOnly)
@@ -382,7 +394,7 @@ void MixColumn::paintLane (juce::Graphics& g, juce::Rectangle<float> lane, const
         const float y = l.meterY (rms);
         g.fillRoundedRectangle (lane.withTop (y).withBottom (lane.getBottom() + 3.0f), 2.5f);
     }
-    if (peak > -0.1f)
+    if (peak > views::Meters::kClipDb)
     {
         g.setColour (avs::clipInk);
         g.fillRect (lane.withHeight (4.0f));

@@ -22,7 +22,8 @@ public:
     MixColumn (params::Handle mixHandle, params::Handle duckHandle);
     ~MixColumn() override;
 
-    /** One tick: folds a fresh meter frame (or none) in and repaints when something shown changed. */
+    /** One tick: folds a fresh meter frame (or none) in and repaints what it changed: the meter lanes when only
+        they moved. */
     void refresh (const TelemetryFrame* frame, double dt);
 
     /** Which switches are offered and what they request; WET ONLY counts only while its switch is offered. */

@@ -2,15 +2,23 @@
 
 namespace reverb::ui
 {
-void PickCurve::setPicture (const vendrel::space::reverb::PickPicture& next)
+bool PickCurve::setPicture (const vendrel::space::reverb::PickPicture& next)
 {
+    const double top = pickScale.top;
+    const double span = pickScale.span;
+    // Handed its own picture, it finds nothing changed; the copy leaves it as it is.
+    const bool changed = next.valid != picture.valid || next.step != picture.step || next.levels != picture.levels;
     picture = next;
     pickScale.see (picture);
+    return changed || pickScale.top != top || pickScale.span != span;
 }
 
-void PickCurve::tick (double dt)
+bool PickCurve::tick (double dt)
 {
+    const double top = pickScale.top;
+    const double span = pickScale.span;
     pickScale.tick (dt);
+    return pickScale.top != top || pickScale.span != span;
 }
 
 void PickCurve::paint (juce::Graphics& g, juce::Rectangle<float> box, float alpha)

@@ -15,10 +15,11 @@ namespace reverb::ui
 class PickCurve
 {
 public:
-    /** Takes a copy of the picture (reusing the storage) and retargets the scale. */
-    void setPicture (const vendrel::space::reverb::PickPicture& next);
-    /** Moves the scale towards its targets. */
-    void tick (double dt);
+    /** Takes a copy of the picture (reusing the storage) and retargets the scale; true when what it paints
+        changed. */
+    bool setPicture (const vendrel::space::reverb::PickPicture& next);
+    /** Moves the scale towards its targets; true when it moved. */
+    bool tick (double dt);
     /** Paints the envelope in `box` at `alpha`; nothing until a valid picture arrived. */
     void paint (juce::Graphics& g, juce::Rectangle<float> box, float alpha);
 

@@ -362,21 +362,38 @@ void ReverbEditor::timerCallback()
     pull (false, 0.0);
 }
 
-void ReverbEditor::pull (bool first, double dt)
+double ReverbEditor::elapsed (double dt)
 {
     const double now = clock();
     if (dt <= 0.0)
         dt = std::min (now - lastTickAt, 0.2);
     lastTickAt = now;
+    return dt;
+}
 
+bool ReverbEditor::takeFrame (TelemetryFrame& frame)
+{
+    auto& telemetry = processor.telemetry;
+    if (! telemetry.fresh.load (std::memory_order_acquire))
+        return false;
+    frame = telemetry.frame;
+    telemetry.fresh.store (false, std::memory_order_release);
+    return true;
+}
+
+void ReverbEditor::hold (const TelemetryFrame& frame, double dt)
+{
+    live.detector = frame.deessLevel;
+    live.gainReduction = held (live.gainReduction, frame.deessGr, dt);
+    live.duckReduction = held (live.duckReduction, frame.duckGr, dt);
+}
+
+void ReverbEditor::pull (bool first, double dt)
+{
+    dt = elapsed (dt);
     auto& telemetry = processor.telemetry;
     TelemetryFrame frame;
-    const bool freshFrame = telemetry.fresh.load (std::memory_order_acquire);
-    if (freshFrame)
-    {
-        frame = telemetry.frame;
-        telemetry.fresh.store (false, std::memory_order_release);
-    }
+    const bool freshFrame = takeFrame (frame);
 
     auto& taps = telemetry.taps;
     if (first)
@@ -392,26 +409,21 @@ void ReverbEditor::pull (bool first, double dt)
         return;
     }
 
-    // Every pane ticks, whatever the ones before it returned.
-    bool newSpectrum = views::tick (*taps.input, *panes[0]);
-    newSpectrum = views::tick (*taps.wetMid, *panes[1]) || newSpectrum;
-    newSpectrum = views::tick (*taps.wetSide, *panes[2]) || newSpectrum;
+    // Every pane ticks, whatever the ones before it did.
+    const auto fed = std::max ({ views::tick (*taps.input, *panes[0]), views::tick (*taps.wetMid, *panes[1]),
+                                 views::tick (*taps.wetSide, *panes[2]) });
 
     showSwitches();
     mixColumn.refresh (freshFrame ? &frame : nullptr, dt);
 
     if (freshFrame)
-    {
-        live.detector = frame.deessLevel;
-        live.gainReduction = held (live.gainReduction, frame.deessGr, dt);
-        live.duckReduction = held (live.duckReduction, frame.duckGr, dt);
-    }
+        hold (frame, dt);
 
     ui::CurveFrame curveFrame{ raw.read(), telemetry.sampleRate.load() };
     if (workspace.wetOnlyPublished.load())
         curveFrame.params.mix = 100.0f;
 
-    graph.refresh (curveFrame, newSpectrum, live);
+    graph.refresh (curveFrame, fed, live);
     modeBar.refresh();
     syncModeFaders();
     for (auto* fader : { &decay, &pre, &tone, &bass })
@@ -420,12 +432,7 @@ void ReverbEditor::pull (bool first, double dt)
 
     footer.smoothedLoad +=
         static_cast<float> ((processor.loadStats.smoothedTotal.load() - footer.smoothedLoad) * kLoadSmoothing);
-    const float shownLoad = std::round (footer.smoothedLoad * 10.0f) / 10.0f;
-    if (shownLoad != footer.load)
-    {
-        footer.load = shownLoad;
-        footer.repaint();
-    }
+    footer.showLoad (std::round (footer.smoothedLoad * 10.0f) / 10.0f);
 
     auto& player = processor.loopPlayer;
     footer.setPlayer (! player.loops.isEmpty(), player.playing.load(), player.loadedName());
@@ -442,14 +449,35 @@ void ReverbEditor::pull (bool first, double dt)
 
     pushInks();
 
+    if (updateCurve (dt))
+        graph.backdropChanged();
+}
+
+bool ReverbEditor::updateCurve (double dt)
+{
+    bool changed = false;
     const auto& atlas = processor.atlas.atlas;
     if (atlas.ready.load (std::memory_order_acquire))
     {
+        changed = curve.inks.primary != inks.primary || curve.inks.secondary != inks.secondary;
         curve.inks = inks;
-        curve.setPicture (atlas.assemble (raw.read(), telemetry.sampleRate.load()));
+        // The picture follows from the settings and the rate alone: it is assembled again only when they move,
+        // and otherwise only shown to the scale again (its shortest span may have changed).
+        const auto chain = raw.read();
+        const double rate = processor.telemetry.sampleRate.load();
+        if (! pictured || std::memcmp (&chain, &picturedFor, sizeof (chain)) != 0 || ! (rate == picturedRate))
+        {
+            pictured = true;
+            picturedFor = chain;
+            picturedRate = rate;
+            changed = curve.setPicture (atlas.assemble (chain, rate)) || changed;
+        }
+        else
+        {
+            changed = curve.setPicture (curve.picture) || changed;
+        }
     }
-    curve.tick (dt);
-    graph.repaint();
+    return curve.tick (dt) || changed;
 }
 
 void ReverbEditor::pushInks()
@@ -457,7 +485,13 @@ void ReverbEditor::pushInks()
     const int mode = static_cast<int> (std::lround (raw.read().mode));
     const bool colourful = settings->getBoolValue ("colourfulModes", true);
     const auto modeColour = colourful ? ui::modeInk (mode) : theme::orange;
-    header.setModeInk (modeColour);
+    // The header repaints its mark, registers and preset name for an ink: only a new one is handed over.
+    if (! headerInked || modeColour != headerInk)
+    {
+        headerInked = true;
+        headerInk = modeColour;
+        header.setModeInk (modeColour);
+    }
     badge.config.makerInk = vendrel::appkit::chrome::kMakerInk;
     badge.config.productInk = modeColour;
     badge.config.productHover = modeColour.brighter (0.3f);

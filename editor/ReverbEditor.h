@@ -241,6 +241,14 @@ public:
     std::vector<juce::Component::SafePointer<ui::SetupRow>> tailRows;
 
 private:
+    /** dt as given, or measured from the previous refresh when 0 or less (at most 0.2 s); records the time. */
+    double elapsed (double dt);
+    /** Takes the telemetry's frame when a fresh one waits. */
+    bool takeFrame (TelemetryFrame& frame);
+    /** Holds the de-esser's and ducker's reductions from a fresh frame. */
+    void hold (const TelemetryFrame& frame, double dt);
+    /** Brings the decay picture up to the settings and moves its scale; true when what it paints changed. */
+    bool updateCurve (double dt);
     /** Counts open gestures in the Workspace and drives the history's gesture bursts. */
     void gesture (bool isBegin, const juce::String& parameterName);
     /** Standalone only: whether the window around the editor is full screen. */
@@ -259,5 +267,11 @@ private:
     void showSwitches();
     bool cornerHeld() const;
     void setSizeTo (ui::winsize::Size size);
+
+    juce::Colour headerInk;                           // the mode ink the header was last handed
+    bool headerInked = false;
+    bool pictured = false;                            // the decay picture was assembled once
+    vendrel::space::reverb::ChainParams picturedFor;  // the settings it was assembled from
+    double picturedRate = 0.0;                        // and the rate
 };
 } // namespace reverb

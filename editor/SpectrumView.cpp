@@ -57,6 +57,7 @@ constexpr TipRow kTargetTips[] = {
 };
 constexpr int kStripTip = 43;
 constexpr float kStripTipPx = 20.0f;
+constexpr float kStripRepaintPx = 22.0f; // the strip's 20 px and the baseline under them
 
 } // namespace
 
@@ -84,15 +85,20 @@ const params::Handle* SpectrumView::Handles::find (const char* id) const noexcep
 SpectrumView::SpectrumView (Handles h, const Pane& dry, const Pane& wet, const Pane& side)
     : handles (std::move (h)), dryPane (&dry), wetPane (&wet), sidePane (&side)
 {
-    ground.setBufferedToImage (true);
-    ground.setOpaque (true);
-    ground.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (ground);
+    setOpaque (true);
+    for (auto* trace : { &dryTrace, &wetTrace })
+    {
+        trace->main.reserve (views::Halo::kMaxColumns);
+        trace->peak.reserve (views::Halo::kMaxColumns);
+        for (auto* path : { &trace->line, &trace->peakLine, &trace->fill })
+            path->preallocateSpace (3 * views::Halo::kMaxColumns + 16);
+    }
 }
 
 void SpectrumView::resized()
 {
-    ground.setBounds (getLocalBounds());
+    staleAll();
+    repaint();
 }
 
 graph::Input SpectrumView::input() const
@@ -116,6 +122,12 @@ void SpectrumView::setInks (const Inks& newInks)
     if (newInks == inks)
         return;
     inks = newInks;
+    // The wet trace, its fill, the halo, the strip's wet columns and the overlays all take the inks.
+    layers.inksStale = true;
+    staleFull();
+    if (updateStrip())
+        staleUnder (input().plot());
+    staleOverlays();
     repaint();
 }
 
@@ -124,7 +136,8 @@ void SpectrumView::setGroundInks (const Inks& newInks)
     if (newInks == groundInks)
         return;
     groundInks = newInks;
-    ground.repaint();
+    staleAll();
+    repaint();
 }
 
 void SpectrumView::setShowStrip (bool show)
@@ -133,11 +146,18 @@ void SpectrumView::setShowStrip (bool show)
         return;
     balance = {};
     showStrip = show;
-    ground.repaint();
+    updateStrip();
+    staleAll();
     repaint();
 }
 
-void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeEssLive liveValues)
+void SpectrumView::backdropChanged()
+{
+    staleUnder (input().curveArea().expanded (2.0f));
+    repaint();
+}
+
+void SpectrumView::refresh (const CurveFrame& next, views::Fed fed, views::DeEssLive liveValues)
 {
     const bool rateChanged = ! (next.sampleRate == frame.sampleRate); // a NaN rate always differs
     const bool changed = std::memcmp (&next.params, &frame.params, sizeof (ChainParams)) != 0 || rateChanged;
@@ -145,17 +165,61 @@ void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeE
         (isOn (next.params.deesson)
          && (differs (liveValues.detector, live.detector) || differs (liveValues.gainReduction, live.gainReduction)))
         || (isOn (next.params.duckon) && differs (liveValues.duckReduction, live.duckReduction));
-    if (rateChanged)
-        ground.repaint(); // the frequency grid depends on the rate
 
     frame = cleaned (next);
     live = liveValues;
 
-    if (newSpectrum && showStrip && frame.sampleRate > 0.0)
-        balance.update (*wetPane, *dryPane, frame.sampleRate);
+    bool stale = false;
+    if (rateChanged)
+        staleAll(); // the frequency grid depends on the rate
+    if (changed || liveChanged)
+        staleOverlays();
 
-    if (changed || liveChanged || newSpectrum)
+    if (fed != views::Fed::nothing && showStrip && frame.sampleRate > 0.0)
+    {
+        balance.update (*wetPane, *dryPane, frame.sampleRate);
+        if (updateStrip())
+        {
+            staleUnder (input().plot().withHeight (kStripRepaintPx));
+            stale = true;
+        }
+    }
+    if (fed == views::Fed::changed)
+        layers.pictureStale = stale = true;
+
+    if (stale || changed || liveChanged)
         repaint();
+}
+
+void SpectrumView::staleAll()
+{
+    layers.groundStale = layers.inksStale = true;
+    staleFull();
+    staleOverlays();
+}
+
+void SpectrumView::staleFull()
+{
+    layers.fullStale = true;
+    layers.fullWait = 1;
+}
+
+void SpectrumView::staleUnder (juce::Rectangle<float> area)
+{
+    layers.underStale.add (pixels (area));
+    if (area.intersects (input().curveArea()))
+        staleFull();
+    layers.pictureStale = true;
+}
+
+void SpectrumView::staleOverlays()
+{
+    layers.overlaysStale = layers.modelStale = layers.pictureStale = true;
+}
+
+juce::Rectangle<int> SpectrumView::pixels (juce::Rectangle<float> area) const
+{
+    return (area * layers.scale).getSmallestIntegerContainer().getIntersection ({ layers.width, layers.height });
 }
 
 ChainParams SpectrumView::liveParams() const
@@ -254,7 +318,7 @@ void SpectrumView::mouseMove (const juce::MouseEvent& event)
     setMouseCursor (target == Target::None    ? juce::MouseCursor::NormalCursor
                     : target == Target::Width ? juce::MouseCursor::UpDownResizeCursor
                                               : juce::MouseCursor::DraggingHandCursor);
-    repaint();
+    pointerMoved();
 }
 
 void SpectrumView::mouseExit (const juce::MouseEvent&)
@@ -262,6 +326,13 @@ void SpectrumView::mouseExit (const juce::MouseEvent&)
     if (hover == Target::None)
         return;
     hover = Target::None;
+    pointerMoved();
+}
+
+void SpectrumView::pointerMoved()
+{
+    layers.inksStale = true; // the halo brightens while the width line or its chip is hot
+    staleOverlays();
     repaint();
 }
 
@@ -276,7 +347,7 @@ void SpectrumView::mouseDown (const juce::MouseEvent& event)
             if (auto* handle = id != nullptr ? handles.find (id) : nullptr; handle != nullptr && handle->param)
                 handle->begin();
     if (pressed != Target::None)
-        repaint();
+        pointerMoved();
 }
 
 void SpectrumView::mouseDrag (const juce::MouseEvent& event)
@@ -307,7 +378,7 @@ void SpectrumView::mouseUp (const juce::MouseEvent& event)
     if (pressed == Target::Width && wasStarted)
         handles["width"].end();
     pressed = Target::None;
-    repaint();
+    pointerMoved();
 }
 
 void SpectrumView::mouseDoubleClick (const juce::MouseEvent& event)

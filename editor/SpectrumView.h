@@ -3,6 +3,7 @@
 #include "editor/Balance.h"
 #include "editor/CurveFrame.h"
 #include "editor/Inks.h"
+#include "editor/Raster.h"
 #include "editor/Tips.h"
 #include "editor/Views.h"
 #include "editor/graph/Drag.h"
@@ -13,14 +14,17 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace reverb::ui
 {
 /** The response graph: live dry and wet spectra with the side halo and the wet/dry balance strip, the
     input filters, bass mono, width line, de-esser and decay contours, whose handles and chips edit fifteen
-    parameters. The background is a cached child; everything else is painted over it on every repaint.
-    Message thread. */
+    parameters. It paints in layers kept at the display's pixel scale, each drawn again only when what it shows
+    changed: the ground with the balance strip and the decay picture, the spectra over it, the overlays over
+    those. Message thread. */
 class SpectrumView : public juce::Component, public TipParts
 {
 public:
@@ -45,29 +49,33 @@ public:
         std::array<params::Handle, kCount> grips;
     };
 
-    /** The cached background layer. */
-    class Ground : public juce::Component
+    /** The balance strip as last worked out: a colour for each 2 px column (transparent where it shows nothing)
+        and whether the reading had any band to show. */
+    struct Strip
     {
-    public:
-        explicit Ground (SpectrumView& owner) : view (owner) {}
-        void paint (juce::Graphics& g) override { view.paintGround (g); }
+        std::vector<juce::Colour> columns;
+        bool valid = false;
 
-    private:
-        SpectrumView& view;
+        bool operator== (const Strip& other) const noexcept
+        {
+            return valid == other.valid && columns == other.columns;
+        }
     };
 
     SpectrumView (Handles handles, const Pane& dry, const Pane& wet, const Pane& side);
 
-    /** One tick: the next frame, whether any pane changed, the live de-esser values. Repaints only on a
-        change. */
-    void refresh (const CurveFrame& next, bool newSpectrum, views::DeEssLive liveValues);
+    /** One tick: the next frame, the most any pane's tick did, the live de-esser values. Repaints only what
+        changed. */
+    void refresh (const CurveFrame& next, views::Fed fed, views::DeEssLive liveValues);
 
     /** The spectra's and overlays' inks; repaints on a change. */
     void setInks (const Inks& newInks);
-    /** The background's inks; redraws the cached background on a change. */
+    /** The background's inks; redraws the background on a change. */
     void setGroundInks (const Inks& newInks);
     /** Shows or hides the balance strip; the bands restart from zero. */
     void setShowStrip (bool show);
+    /** The decay picture the backdrop paints has changed: it is drawn again. */
+    void backdropChanged();
 
     /** The frame's parameters with the filters' and the width's taken live from their parameters. */
     vendrel::space::reverb::ChainParams liveParams() const;
@@ -79,11 +87,13 @@ public:
     /** Writes count changes to their parameters, each in a gesture of its own when `gesture` is set. */
     void apply (const graph::Change* changes, int count, bool gesture);
 
-    void paintGround (juce::Graphics& g);
-    void paintSpectrum (juce::Graphics& g, const Pane& pane, juce::Colour colour, float fillAlpha,
-                        float lineAlpha) const;
-    void paintSideHalo (juce::Graphics& g) const;
+    /** The background: vignette, grain, frequency and level grids. */
+    void paintGround (juce::Graphics& g) const;
+    /** The balance strip's columns and caption, from `strip`. */
     void paintBalance (juce::Graphics& g) const;
+    /** Everything over the spectra: bass mono, width line, contours, input curve, de-esser, handles, chips and
+        the value bubble, from the model. */
+    void paintOverlays (juce::Graphics& g) const;
     juce::Rectangle<float> stripCaptionBox() const;
 
     void mouseMove (const juce::MouseEvent& event) override;
@@ -92,7 +102,7 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
-    void paintOverChildren (juce::Graphics& g) override;
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     /** Paints the decay picture behind the spectra, in the curve area; the editor sets it once. */
@@ -112,9 +122,42 @@ public:
     Inks groundInks;
     bool showStrip = true;
     views::Balance balance;
-    Ground ground{ *this };
+    Strip strip;
 
 private:
+    /** The pictures the graph is painted from, at the display's pixel scale, and what of them is out of date. */
+    struct Layers
+    {
+        float scale = 0.0f;
+        int width = 0, height = 0; // pixels
+        juce::Image ground;        // the background alone
+        juce::Image under;         // the ground with the balance strip and the decay picture
+        juce::Image dryFull;       // `under` with the dry fill laid over in full
+        juce::Image wetFull;       // `under` with the wet fill laid over in full
+        juce::Image bothFull;      // `dryFull` with the wet fill laid over in full
+        juce::Image overlays;      // everything over the spectra, on clear pixels
+        juce::Image picture;       // what is shown: `under`, the spectra, the overlays
+        std::vector<std::uint8_t> marks; // per pixel while the spectra are laid: what it holds
+        std::vector<int> overlaysFrom, overlaysTo; // the columns of each row the overlays touch
+        raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
+        juce::RectangleList<int> underStale; // pixels of `under` to draw again
+        bool groundStale = true;
+        bool fullStale = true;
+        int fullWait = 0; // paints to let pass before the full pictures are made
+        bool inksStale = true;
+        bool overlaysStale = true;
+        bool pictureStale = true;
+        bool modelStale = true;
+    };
+
+    /** One spectrum trace as drawn: its line, its peak line and the area under it, in the view's pixels. */
+    struct Trace
+    {
+        std::vector<graph::Pt> main, peak;
+        juce::Path line, peakLine, fill;
+        bool shown = false;
+    };
+
     graph::Input input() const;
     SideLine::Show sideShow() const;
     bool isHot (graph::Target target) const noexcept { return hover == target || pressed == target; }
@@ -123,6 +166,45 @@ private:
                     juce::Colour ink) const;
     void paintDeEsser (juce::Graphics& g) const;
     void paintBubble (juce::Graphics& g) const;
+
+    /** The pointer's target changed: the overlays and the halo are drawn again. */
+    void pointerMoved();
+    /** Works the balance strip out again; true when what it shows changed. */
+    bool updateStrip();
+    // What of the layers is out of date; the caller repaints.
+    void staleAll();
+    void staleFull();
+    void staleUnder (juce::Rectangle<float> area);
+    void staleOverlays();
+    /** Brings every layer up to date at `scale`. */
+    void render (float scale);
+    void renderUnder();
+    void renderFull();
+    void renderInks();
+    void renderOverlays();
+    void renderPicture();
+    juce::Rectangle<int> pixels (juce::Rectangle<float> area) const;
+
+    Layers layers;
+    Trace dryTrace, wetTrace;
+    views::Halo halo;
+    juce::Path haloPath;
+    Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
+
+    /** Where each column of the balance strip reads the bands, for the plot's width and rate it was made for. */
+    struct StripBands
+    {
+        float width = -1.0f;
+        float mapWidth = -1.0f;
+        double highestHz = -1.0;
+        struct Column
+        {
+            int i0, i1;
+            double u;
+        };
+        std::vector<Column> columns;
+    };
+    StripBands stripBands;
 };
 
 /** A faint fixed noise the background is grained with: 256 x 256, the same in every run. */

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace reverb::ui
 {
@@ -73,6 +74,65 @@ void fillDashed (juce::Graphics& g, const juce::Path& path, float dash, float ga
     juce::PathStrokeType (thickness).createDashedStroke (dashed, path, pattern, 2);
     g.fillPath (dashed);
 }
+
+// The inks of one spectrum trace: its fill, fading from fillAlpha over the curve area's lower part, and its two
+// lines, fading out over the bottom strip.
+juce::ColourGradient traceFill (juce::Rectangle<float> area, juce::Colour colour, float fillAlpha)
+{
+    const float yTop = area.getY() + 0.3f * area.getHeight();
+    const float yFade = fadeTop (area);
+    juce::ColourGradient ink (colour.withAlpha (fillAlpha), 0.0f, yTop, colour.withAlpha (0.0f), 0.0f,
+                              area.getBottom(), false);
+    const float span = area.getBottom() - yTop;
+    ink.addColour (juce::jlimit (0.001, 0.999, span > 0.0f ? (double) ((yFade - yTop) / span) : 0.001),
+                   colour.withAlpha (0.23f * fillAlpha));
+    return ink;
+}
+
+juce::ColourGradient traceLine (juce::Rectangle<float> area, juce::Colour colour, float alpha)
+{
+    return { colour.withAlpha (alpha), 0.0f, fadeTop (area), colour.withAlpha (0.0f), 0.0f, area.getBottom(), false };
+}
+
+// The wet trace's fill first dims what lies under it.
+const juce::Colour kWell = theme::well.withAlpha (0.7f);
+
+constexpr float kDryFillAlpha = 0.08f;
+constexpr float kDryLineAlpha = 0.28f;
+constexpr float kWetFillAlpha = 0.34f;
+constexpr float kWetLineAlpha = 0.85f;
+constexpr float kPeakShare = 0.45f; // a peak line's alpha, of its trace's line
+constexpr float kPeakWidth = 1.0f;
+constexpr float kLineWidth = 1.3f;
+
+// What a pixel of the spectrum layer holds while the fills are laid: the under-picture, the dry fill over it
+// in full, or anything else.
+constexpr std::uint8_t kUnder = 0;
+constexpr std::uint8_t kDryFull = 1;
+constexpr std::uint8_t kMixed = 2;
+
+void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (to.getBounds());
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData src (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    juce::Image::BitmapData dest (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                  juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (dest.getLinePointer (y), src.getLinePointer (y),
+                     static_cast<std::size_t> (area.getWidth() * src.pixelStride));
+}
+
+void setPolyline (juce::Path& path, const graph::Pt* points, int count)
+{
+    path.clear();
+    for (int i = 0; i < count; ++i)
+        if (i == 0)
+            path.startNewSubPath (points[i].x, points[i].y);
+        else
+            path.lineTo (points[i].x, points[i].y);
+}
 } // namespace
 
 const juce::Image& grainTile()
@@ -93,7 +153,7 @@ const juce::Image& grainTile()
     return tile;
 }
 
-void SpectrumView::paintGround (juce::Graphics& g)
+void SpectrumView::paintGround (juce::Graphics& g) const
 {
     const auto in = input();
     const auto plot = in.plot();
@@ -158,85 +218,6 @@ void SpectrumView::paintGround (juce::Graphics& g)
     }
 }
 
-void SpectrumView::paintSpectrum (juce::Graphics& g, const Pane& pane, juce::Colour colour, float fillAlpha,
-                                  float lineAlpha) const
-{
-    const auto in = input();
-    const auto area = in.curveArea();
-    const auto map = in.map();
-
-    graph::Pt main[kMaxTraceColumns];
-    graph::Pt peak[kMaxTraceColumns];
-    int count = 0;
-    pane.buildColumns (map, frame.sampleRate, 4.5, 1000.0,
-                       [&] (int, float x, float levelDb, float peakDb)
-                       {
-                           if (count >= kMaxTraceColumns)
-                               return;
-                           main[count] = { area.getX() + x, area.getY() + views::traceY (map, levelDb) };
-                           peak[count] = { area.getX() + x, area.getY() + views::traceY (map, peakDb) };
-                           ++count;
-                       });
-    const int n = count - 1; // the trace leaves out the walk's closing column at the right edge
-    if (n < 1)
-        return;
-
-    const auto mainLine = polyline (main, n);
-    const auto peakLine = polyline (peak, n);
-    juce::Path fill;
-    fill.startNewSubPath (main[0].x, area.getBottom());
-    fill.lineTo (main[0].x, main[0].y);
-    for (int i = 1; i < n; ++i)
-        fill.lineTo (main[i].x, main[i].y);
-    fill.lineTo (area.getRight(), area.getBottom());
-    fill.closeSubPath();
-
-    const float yTop = area.getY() + 0.3f * area.getHeight();
-    const float yFade = fadeTop (area);
-    juce::ColourGradient fillInk (colour.withAlpha (fillAlpha), 0.0f, yTop, colour.withAlpha (0.0f), 0.0f,
-                                  area.getBottom(), false);
-    const float span = area.getBottom() - yTop;
-    fillInk.addColour (juce::jlimit (0.001, 0.999, span > 0.0f ? (double) ((yFade - yTop) / span) : 0.001),
-                       colour.withAlpha (0.23f * fillAlpha));
-    if (fillAlpha > 0.25f)
-    {
-        g.setColour (theme::well.withAlpha (0.7f)); // the wet fill dims what lies under it
-        g.fillPath (fill);
-    }
-    g.setGradientFill (fillInk);
-    g.fillPath (fill);
-
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.45f * lineAlpha), 0.0f, yFade, colour.withAlpha (0.0f),
-                                             0.0f, area.getBottom(), false));
-    g.strokePath (peakLine, juce::PathStrokeType (1.0f));
-    g.setGradientFill (juce::ColourGradient (colour.withAlpha (lineAlpha), 0.0f, yFade, colour.withAlpha (0.0f), 0.0f,
-                                             area.getBottom(), false));
-    g.strokePath (mainLine, juce::PathStrokeType (1.3f));
-}
-
-void SpectrumView::paintSideHalo (juce::Graphics& g) const
-{
-    const auto in = input();
-    const auto area = in.curveArea();
-    views::Halo halo;
-    views::Halo::build (halo, *wetPane, *sidePane, in.map(), frame.sampleRate);
-    if (halo.count < 3)
-        return;
-
-    juce::Path path;
-    path.startNewSubPath (area.getX() + halo.x[0], area.getY() + halo.y[0] - halo.thickness[0]);
-    for (int i = 1; i < halo.count; ++i)
-        path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] - halo.thickness[i]));
-    for (int i = halo.count; --i >= 0;)
-        path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] + halo.thickness[i]));
-    path.closeSubPath();
-
-    const float alpha = isHot (Target::WidthChip) || isHot (Target::Width) ? 0.45f : 0.26f;
-    g.setGradientFill (juce::ColourGradient (inks.secondary.withAlpha (alpha), 0.0f, fadeTop (area),
-                                             inks.secondary.withAlpha (0.0f), 0.0f, area.getBottom(), false));
-    g.fillPath (path);
-}
-
 juce::Rectangle<float> SpectrumView::stripCaptionBox() const
 {
     const auto s = model.stripBox;
@@ -244,66 +225,84 @@ juce::Rectangle<float> SpectrumView::stripCaptionBox() const
              capsWidth ("WET/DRY BALANCE", 11.0f, 0.1f) + 14.0f, 16.0f };
 }
 
+bool SpectrumView::updateStrip()
+{
+    auto& next = nextStrip;
+    next.columns.clear();
+    next.valid = false;
+    const auto reading = balance.read();
+    if (showStrip && reading.valid)
+    {
+        next.valid = true;
+        // Where each 2 px column reads the bands follows from the plot's width and rate alone.
+        const auto in = input();
+        const auto map = in.map();
+        const float plotWidth = in.plot().getWidth();
+        if (stripBands.width != plotWidth || stripBands.mapWidth != map.width || stripBands.highestHz != map.highestHz)
+        {
+            stripBands = { plotWidth, map.width, map.highestHz, {} };
+            const double logLowest = std::log10 (map.lowestHz);
+            const double logSpan = std::log10 (map.highestHz) - logLowest;
+            for (float x = 0.0f; x < plotWidth; x += 2.0f)
+            {
+                const double t = juce::jlimit (0.0, 1.0, (x + 1.0) / std::max (1.0, (double) map.width));
+                const double hz = std::pow (10.0, logLowest + logSpan * t);
+                const double b = juce::jlimit (0.0, 60.0, 60.0 * std::log (hz / 20.0) / std::log (1000.0));
+                const int i0 = (int) b;
+                stripBands.columns.push_back ({ i0, std::min (i0, 59) + 1, b - i0 });
+            }
+        }
+        for (const auto& column : stripBands.columns)
+        {
+            const double u = column.u;
+            const double wet = (1.0 - u) * views::Balance::smoothed (balance.wet, column.i0)
+                               + u * views::Balance::smoothed (balance.wet, column.i1);
+            const double dry = (1.0 - u) * views::Balance::smoothed (balance.dry, column.i0)
+                               + u * views::Balance::smoothed (balance.dry, column.i1);
+            const double v = 10.0 * std::log10 ((wet + 1.0e-30) / (dry + 1.0e-30)) - reading.medianDb;
+            if ((wet < reading.floor && dry < reading.floor) || std::abs (v) < 1.0)
+            {
+                next.columns.push_back (juce::Colours::transparentBlack);
+                continue;
+            }
+            const auto a = (float) std::min (1.0, (std::abs (v) - 1.0) / 9.0);
+            next.columns.push_back (v > 0.0 ? inks.primary.withAlpha (0.15f + 0.7f * a)
+                                            : theme::dryInk.withAlpha (0.08f + 0.4f * a));
+        }
+    }
+    if (next == strip)
+        return false;
+    std::swap (strip, next);
+    return true;
+}
+
 void SpectrumView::paintBalance (juce::Graphics& g) const
 {
-    const auto in = input();
-    const auto plot = in.plot();
-    const auto map = in.map();
-    const auto strip = model.stripBox;
-    const auto reading = balance.read();
-    if (reading.valid)
+    const auto plot = input().plot();
+    const auto box = model.stripBox;
+    if (strip.valid)
     {
         g.setColour (theme::line);
-        g.drawHorizontalLine ((int) strip.getBottom(), strip.getX(), strip.getRight());
-
-        const double logLowest = std::log10 (map.lowestHz);
-        const double logSpan = std::log10 (map.highestHz) - logLowest;
-        for (float x = 0.0f; x < plot.getWidth(); x += 2.0f)
+        g.drawHorizontalLine ((int) box.getBottom(), box.getX(), box.getRight());
+        float x = 0.0f;
+        for (const auto column : strip.columns)
         {
-            const double t = juce::jlimit (0.0, 1.0, (x + 1.0) / std::max (1.0, (double) map.width));
-            const double hz = std::pow (10.0, logLowest + logSpan * t);
-            const double b = juce::jlimit (0.0, 60.0, 60.0 * std::log (hz / 20.0) / std::log (1000.0));
-            const int i0 = (int) b;
-            const int i1 = std::min (i0, 59) + 1;
-            const double u = b - i0;
-            const double wet =
-                (1.0 - u) * views::Balance::smoothed (balance.wet, i0) + u * views::Balance::smoothed (balance.wet, i1);
-            const double dry =
-                (1.0 - u) * views::Balance::smoothed (balance.dry, i0) + u * views::Balance::smoothed (balance.dry, i1);
-            if (wet < reading.floor && dry < reading.floor)
-                continue;
-            const double v = 10.0 * std::log10 ((wet + 1.0e-30) / (dry + 1.0e-30)) - reading.medianDb;
-            if (std::abs (v) < 1.0)
-                continue;
-            const auto a = (float) std::min (1.0, (std::abs (v) - 1.0) / 9.0);
-            g.setColour (v > 0.0 ? inks.primary.withAlpha (0.15f + 0.7f * a)
-                                 : theme::dryInk.withAlpha (0.08f + 0.4f * a));
-            g.fillRect (plot.getX() + x, strip.getY(), 2.0f, strip.getHeight() - 1.0f);
+            if (! column.isTransparent())
+            {
+                g.setColour (column);
+                g.fillRect (plot.getX() + x, box.getY(), 2.0f, box.getHeight() - 1.0f);
+            }
+            x += 2.0f;
         }
     }
     g.setColour (theme::text.withAlpha (0.75f));
     theme::drawCaps (g, "WET/DRY BALANCE", stripCaptionBox(), 11.0f, 0.1f, juce::Justification::centred);
 }
 
-void SpectrumView::paintOverChildren (juce::Graphics& g)
+void SpectrumView::paintOverlays (juce::Graphics& g) const
 {
-    model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
     const auto& m = model;
     const auto plot = m.plot;
-
-    juce::Graphics::ScopedSaveState clipped (g);
-    g.reduceClipRegion (rounded (plot));
-
-    if (showStrip)
-        paintBalance (g);
-    if (backdrop)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        backdrop (g, m.curveArea);
-    }
-    paintSpectrum (g, *dryPane, theme::dryInk, 0.08f, 0.28f);
-    paintSpectrum (g, *wetPane, inks.primary, 0.34f, 0.85f);
-    paintSideHalo (g);
 
     if (m.monoOn)
     {
@@ -512,5 +511,234 @@ void SpectrumView::paintBubble (juce::Graphics& g) const
     g.setColour (theme::text);
     g.setFont (bubbleFont);
     g.drawText (text, box, juce::Justification::centred, true);
+}
+//==============================================================================
+void SpectrumView::paint (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    render (scale);
+    g.setColour (juce::Colours::black);
+    g.drawImageTransformed (layers.picture, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void SpectrumView::render (float scale)
+{
+    const int width = std::max (1, (int) std::ceil ((float) getWidth() * scale));
+    const int height = std::max (1, (int) std::ceil ((float) getHeight() * scale));
+    auto& l = layers;
+    if (scale != l.scale || width != l.width || height != l.height)
+    {
+        l.scale = scale;
+        l.width = width;
+        l.height = height;
+        for (auto* image : { &l.ground, &l.under, &l.dryFull, &l.wetFull, &l.bothFull, &l.picture })
+            *image = juce::Image (juce::Image::RGB, width, height, false);
+        l.overlays = juce::Image (juce::Image::ARGB, width, height, true);
+        l.marks.assign (static_cast<std::size_t> (width) * static_cast<std::size_t> (height), kUnder);
+        l.groundStale = l.inksStale = l.overlaysStale = l.modelStale = true;
+    }
+
+    if (l.modelStale)
+    {
+        model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
+        l.modelStale = false;
+    }
+    if (l.groundStale)
+    {
+        juce::Graphics g (l.ground);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintGround (g);
+        l.groundStale = false;
+        l.underStale = juce::Rectangle<int> (width, height);
+        l.fullStale = true;
+        l.fullWait = 0;
+    }
+    if (l.inksStale)
+        renderInks();
+    if (! l.underStale.isEmpty())
+        renderUnder();
+    // While the under-picture keeps changing (the decay picture gliding) the fills are laid pixel by pixel; the
+    // full pictures are made once it has stood still for a paint.
+    if (l.fullStale && l.fullWait-- <= 0)
+        renderFull();
+    if (l.overlaysStale)
+        renderOverlays();
+    if (l.pictureStale)
+        renderPicture();
+}
+
+void SpectrumView::renderInks()
+{
+    auto& l = layers;
+    const auto area = input().curveArea();
+    const float haloAlpha = isHot (Target::WidthChip) || isHot (Target::Width) ? 0.45f : 0.26f;
+    l.dryFill.render (traceFill (area, theme::dryInk, kDryFillAlpha), l.scale, l.height);
+    l.dryPeak.render (traceLine (area, theme::dryInk, kPeakShare * kDryLineAlpha), l.scale, l.height);
+    l.dryLine.render (traceLine (area, theme::dryInk, kDryLineAlpha), l.scale, l.height);
+    l.well.render (kWell, l.scale, l.height);
+    l.wetFill.render (traceFill (area, inks.primary, kWetFillAlpha), l.scale, l.height);
+    l.wetPeak.render (traceLine (area, inks.primary, kPeakShare * kWetLineAlpha), l.scale, l.height);
+    l.wetLine.render (traceLine (area, inks.primary, kWetLineAlpha), l.scale, l.height);
+    l.halo.render (traceLine (area, inks.secondary, haloAlpha), l.scale, l.height);
+    l.inksStale = false;
+}
+
+void SpectrumView::renderUnder()
+{
+    auto& l = layers;
+    for (const auto& area : l.underStale)
+        copyPixels (l.ground, l.under, area);
+    {
+        juce::Graphics g (l.under);
+        g.reduceClipRegion (l.underStale);
+        g.addTransform (juce::AffineTransform::scale (l.scale));
+        g.reduceClipRegion (rounded (model.plot));
+        if (showStrip)
+            paintBalance (g);
+        if (backdrop)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            backdrop (g, model.curveArea);
+        }
+    }
+    l.underStale.clear();
+}
+
+void SpectrumView::renderFull()
+{
+    auto& l = layers;
+    const auto area = input().curveArea();
+    const juce::FillType dry (traceFill (area, theme::dryInk, kDryFillAlpha));
+    const juce::FillType well (kWell);
+    const juce::FillType wet (traceFill (area, inks.primary, kWetFillAlpha));
+    const auto lay = [&] (juce::Image& picture, std::initializer_list<const juce::FillType*> fills)
+    {
+        copyPixels (l.under, picture, picture.getBounds());
+        juce::Graphics g (picture);
+        g.addTransform (juce::AffineTransform::scale (l.scale));
+        g.reduceClipRegion (rounded (model.plot));
+        for (const auto* fill : fills)
+        {
+            g.setFillType (*fill);
+            g.fillRect (model.plot.expanded (2.0f));
+        }
+    };
+    lay (l.dryFull, { &dry });
+    lay (l.wetFull, { &well, &wet });
+    lay (l.bothFull, { &dry, &well, &wet });
+    l.fullStale = false;
+}
+
+void SpectrumView::renderOverlays()
+{
+    auto& l = layers;
+    l.overlays.clear (l.overlays.getBounds());
+    {
+        juce::Graphics g (l.overlays);
+        g.addTransform (juce::AffineTransform::scale (l.scale));
+        g.reduceClipRegion (rounded (model.plot));
+        paintOverlays (g);
+    }
+    raster::spansOf (juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlaysFrom,
+                     l.overlaysTo);
+    l.overlaysStale = false;
+}
+
+void SpectrumView::renderPicture()
+{
+    auto& l = layers;
+    copyPixels (l.under, l.picture, l.picture.getBounds());
+    std::fill (l.marks.begin(), l.marks.end(), kUnder);
+
+    const auto in = input();
+    const auto area = in.curveArea();
+    const auto map = in.map();
+    const auto walk = [&] (Trace& trace)
+    {
+        trace.main.clear();
+        trace.peak.clear();
+        return [&trace, area, map] (float x, float levelDb, float peakDb)
+        {
+            if ((int) trace.main.size() >= kMaxTraceColumns)
+                return;
+            trace.main.push_back ({ area.getX() + x, area.getY() + views::traceY (map, levelDb) });
+            trace.peak.push_back ({ area.getX() + x, area.getY() + views::traceY (map, peakDb) });
+        };
+    };
+    // The trace leaves out the walk's closing column at the right edge.
+    const auto close = [area] (Trace& trace)
+    {
+        const int n = (int) trace.main.size() - 1;
+        trace.shown = n >= 1;
+        if (! trace.shown)
+            return;
+        setPolyline (trace.line, trace.main.data(), n);
+        setPolyline (trace.peakLine, trace.peak.data(), n);
+        auto& fill = trace.fill;
+        fill.clear();
+        fill.startNewSubPath (trace.main[0].x, area.getBottom());
+        for (int i = 0; i < n; ++i)
+            fill.lineTo (trace.main[(size_t) i].x, trace.main[(size_t) i].y);
+        fill.lineTo (area.getRight(), area.getBottom());
+        fill.closeSubPath();
+    };
+    {
+        auto sink = walk (dryTrace);
+        dryPane->buildColumns (map, frame.sampleRate, 4.5, 1000.0,
+                               [&sink] (int, float x, float levelDb, float peakDb) { sink (x, levelDb, peakDb); });
+    }
+    close (dryTrace);
+    views::Halo::build (halo, *wetPane, *sidePane, map, frame.sampleRate, walk (wetTrace));
+    close (wetTrace);
+
+    juce::Image::BitmapData out (l.picture, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData dryFull (l.dryFull, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData wetFull (l.wetFull, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData bothFull (l.bothFull, juce::Image::BitmapData::readOnly);
+    const bool copies = ! l.fullStale;
+    const auto clip = pixels (rounded (model.plot).toFloat());
+    auto* marks = l.marks.data();
+    const float scale = l.scale;
+
+    // The dry trace is laid whole before the wet one, whose fill covers the dry lines where it lies above them.
+    if (dryTrace.shown)
+    {
+        raster::Laying fill (out, { &l.dryFill });
+        if (copies)
+            fill.withCopies (marks, { &dryFull });
+        fill.withMarks (marks, { kDryFull }, kMixed);
+        raster::fill (out, dryTrace.fill, scale, clip, fill);
+        raster::Laying peak (out, { &l.dryPeak });
+        raster::stroke (out, dryTrace.peakLine, kPeakWidth, scale, clip, peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+        raster::Laying line (out, { &l.dryLine });
+        raster::stroke (out, dryTrace.line, kLineWidth, scale, clip, line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+    }
+    if (wetTrace.shown)
+    {
+        raster::Laying fill (out, { &l.well, &l.wetFill });
+        if (copies)
+            fill.withCopies (marks, { &wetFull, &bothFull, nullptr });
+        raster::fill (out, wetTrace.fill, scale, clip, fill);
+        raster::Laying peak (out, { &l.wetPeak });
+        raster::stroke (out, wetTrace.peakLine, kPeakWidth, scale, clip, peak);
+        raster::Laying line (out, { &l.wetLine });
+        raster::stroke (out, wetTrace.line, kLineWidth, scale, clip, line);
+    }
+    if (halo.count >= 3)
+    {
+        auto& path = haloPath;
+        path.clear();
+        path.startNewSubPath (area.getX() + halo.x[0], area.getY() + halo.y[0] - halo.thickness[0]);
+        for (int i = 1; i < halo.count; ++i)
+            path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] - halo.thickness[i]));
+        for (int i = halo.count; --i >= 0;)
+            path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] + halo.thickness[i]));
+        path.closeSubPath();
+        raster::Laying side (out, { &l.halo });
+        raster::fill (out, path, scale, clip, side);
+    }
+    raster::layOver (out, juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlaysFrom,
+                     l.overlaysTo);
+    l.pictureStale = false;
 }
 } // namespace reverb::ui

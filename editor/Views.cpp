@@ -1,29 +1,89 @@
 #include "editor/Views.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cstdint>
+#include <vector>
 
 namespace reverb::views
 {
-bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
+namespace
+{
+constexpr float kNoPeakDb = -200.0f; // the pane's mark for a bin without a peak
+
+// Whether every value is zero, of either sign: a block at a time, the bits of each one or-ed together without
+// their sign, which the compiler turns into wide instructions.
+bool zeros (const float* values, int count) noexcept
+{
+    constexpr int kBlock = 1024;
+    for (int at = 0; at < count; at += kBlock)
+    {
+        std::uint32_t bits = 0;
+        for (int i = at; i < std::min (count, at + kBlock); ++i)
+        {
+            std::uint32_t word;
+            std::memcpy (&word, values + i, sizeof (word));
+            bits |= word & 0x7fffffffu;
+        }
+        if (bits != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether every peak is the mark of none, compared as a block at memory speed.
+bool noPeaks (const float* peaks, int count) noexcept
+{
+    static const std::vector<float> none (SpectrumPane::kCapacity / 2 + 1, kNoPeakDb);
+    return count <= (int) none.size() && std::memcmp (peaks, none.data(), sizeof (float) * (std::size_t) count) == 0;
+}
+} // namespace
+
+bool atRest (const SpectrumPane& pane) noexcept
+{
+    for (int t = 0; t < pane.tierCount; ++t)
+    {
+        const auto& tier = pane.tiers[t];
+        if (! zeros (pane.power + tier.binOffset, tier.bins) || ! noPeaks (pane.peakDb + tier.binOffset, tier.bins))
+            return false;
+    }
+    return true;
+}
+
+Fed tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
 {
     if (! tap.ready.load (std::memory_order_acquire))
     {
+        const bool resting = atRest (pane);
         pane.starve();
-        return true;
+        return resting ? Fed::held : Fed::changed;
     }
 
     // Everything in the mailbox is read before it goes back to the audio thread.
     const int size = std::clamp (tap.size, 0, SpectrumPane::kCapacity);
     const int order = tap.order;
     const int fresh = tap.newSamples;
+    const int expected = pane.tierCount > 0 ? pane.tiers[0].order : SpectrumPane::kMaxOrder;
+    const int length = 1 << std::clamp (order, 0, SpectrumPane::kMaxOrder);
+
+    // Zeros smoothed into zeros stay zeros and no peak rises from them: on a pane at rest the transforms would
+    // change nothing, and the next snapshot the pane transforms is copied whole. A tier's first transform still
+    // runs, since it also marks the tier as read from.
+    const bool primed = std::all_of (pane.tiers, pane.tiers + pane.tierCount,
+                                     [length] (const auto& tier) { return tier.size > length || tier.primed; });
+    if (order == expected && primed && size >= length && zeros (tap.snapshot, length) && atRest (pane))
+    {
+        tap.ready.store (false, std::memory_order_release);
+        pane.newSamples = fresh;
+        pane.starveCount = 0;
+        return Fed::held;
+    }
+
     std::copy (tap.snapshot, tap.snapshot + size, pane.history);
     tap.ready.store (false, std::memory_order_release);
-
-    const int expected = pane.tierCount > 0 ? pane.tiers[0].order : SpectrumPane::kMaxOrder;
     if (order != expected)
-        return false;
+        return Fed::nothing;
 
-    const int length = 1 << std::clamp (order, 0, SpectrumPane::kMaxOrder);
     pane.newSamples = fresh;
     pane.starveCount = 0;
     for (int t = 0; t < pane.tierCount; ++t)
@@ -38,6 +98,6 @@ bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
         pane.transformTier (t, length, frames, ! tier.primed);
         tier.primed = true;
     }
-    return true;
+    return Fed::changed;
 }
 } // namespace reverb::views

@@ -56,24 +56,30 @@ TEST (MixColumn, MenuIconsCutTheirMarksOut)
     EXPECT_EQ (alphaAt (*off, 12.0f, 8.0f), 0);
 }
 
-TEST (MixColumn, RepaintsForAFrameOrAChangedValueOnly)
+TEST (MixColumn, RepaintsForAFrameThatMovesTheMetersOrAChangedValueOnly)
 {
     const auto processor = std::make_unique<ReverbProcessor>();
     MixColumn column (params::Handle (processor->parameters.getParameter ("mix"), {}), params::Handle());
     column.setSize (52, 520);
-    column.refresh (nullptr, 0.0);
+    column.refresh (nullptr, 0.1);
     testing_support::RepaintProbe probe (column);
 
     column.refresh (nullptr, 0.1);
     EXPECT_EQ (probe.count(), 0);
-    const TelemetryFrame frame;
-    column.refresh (&frame, 0.1);
+    const TelemetryFrame silence; // every level far below the meters' floor: nothing they show moves
+    column.refresh (&silence, 0.1);
+    EXPECT_EQ (probe.count(), 0);
+    TelemetryFrame loud;
+    loud.rmsWet = -12.0f;
+    column.refresh (&loud, 0.1);
     EXPECT_EQ (probe.count(), 1);
+    column.refresh (&silence, 0.1); // the bar falls, the line holds
+    EXPECT_EQ (probe.count(), 2);
 
     auto* mix = processor->parameters.getParameter ("mix");
     mix->setValueNotifyingHost (mix->convertTo0to1 (45.0f));
     column.refresh (nullptr, 0.1);
-    EXPECT_EQ (probe.count(), 2);
+    EXPECT_EQ (probe.count(), 3);
     EXPECT_EQ (column.shownMix, 45.0f);
 }
 } // namespace reverb::ui

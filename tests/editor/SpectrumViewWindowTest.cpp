@@ -39,7 +39,7 @@ struct Graph : testing::GraphRig
         CurveFrame frame;
         frame.params = raw.read();
         frame.sampleRate = rate;
-        view->refresh (frame, newSpectrum, live);
+        view->refresh (frame, newSpectrum ? views::Fed::changed : views::Fed::nothing, live);
         settle();
     }
 
@@ -270,6 +270,7 @@ TEST (SpectrumViewWindow, SpectraOfKnownSignalsOverTheDecayPicture)
     atlas.measureAll();
     curve.setPicture (atlas.assemble (graph.raw.read(), kRate));
     graph.view->backdrop = [&curve] (juce::Graphics& g, juce::Rectangle<float> box) { curve.paint (g, box, 0.65f); };
+    graph.view->backdropChanged();
     graph.tick();
     const auto decayOnly = graph.picture ("decay picture");
 

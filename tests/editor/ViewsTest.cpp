@@ -3,25 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace reverb::views
 {
 namespace
 {
-struct Fed
+struct Feeding
 {
     std::unique_ptr<Taps::Tap> tap = std::make_unique<Taps::Tap>();
     std::unique_ptr<SpectrumPane> pane = std::make_unique<SpectrumPane>();
 
-    // Publishes 2^order samples of a full-scale 1 kHz sine at 48 kHz, all of them new.
-    void publish (int order)
+    // Publishes 2^order samples of a 1 kHz sine at 48 kHz (full scale by default), all of them new.
+    void publish (int order, double amplitude = 1.0)
     {
         tap->size = 1 << order;
         tap->order = order;
         tap->newSamples = tap->size;
         for (int i = 0; i < tap->size; ++i)
-            tap->snapshot[i] = static_cast<float> (std::sin (2.0 * M_PI * 1000.0 * i / 48000.0));
+            tap->snapshot[i] = static_cast<float> (amplitude * std::sin (2.0 * M_PI * 1000.0 * i / 48000.0));
         tap->ready.store (true);
     }
 
@@ -31,9 +32,9 @@ struct Fed
 
 TEST (ViewsTick, TransformsEveryTierOfAFullSnapshotAndHandsTheMailboxBack)
 {
-    Fed fed;
+    Feeding fed;
     fed.publish (14);
-    EXPECT_TRUE (tick (*fed.tap, *fed.pane));
+    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
 
     EXPECT_FALSE (fed.tap->ready.load());
     EXPECT_EQ (fed.pane->newSamples, 16384);
@@ -46,31 +47,68 @@ TEST (ViewsTick, TransformsEveryTierOfAFullSnapshotAndHandsTheMailboxBack)
 
 TEST (ViewsTick, NothingNewLetsThePaneDecay)
 {
-    Fed fed;
+    Feeding fed;
     fed.publish (14);
     tick (*fed.tap, *fed.pane);
     const double held = fed.powerAt (1000.0);
 
     // The smoothed power stays for 15 updates, then halves with each.
     for (int i = 0; i < 15; ++i)
-        EXPECT_TRUE (tick (*fed.tap, *fed.pane));
+        EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed); // the peaks fall meanwhile
     EXPECT_DOUBLE_EQ (fed.powerAt (1000.0), held);
-    EXPECT_TRUE (tick (*fed.tap, *fed.pane));
+    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
     EXPECT_NEAR (fed.powerAt (1000.0), held / 2.0, held * 1.0e-6);
 }
 
 TEST (ViewsTick, ASnapshotOfAnotherOrderIsDroppedWithoutTransformOrDecay)
 {
-    Fed fed;
+    Feeding fed;
     tick (*fed.tap, *fed.pane); // one starved update
     ASSERT_EQ (fed.pane->starveCount, 1);
 
     fed.publish (12);
-    EXPECT_FALSE (tick (*fed.tap, *fed.pane));
+    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::nothing);
     EXPECT_FALSE (fed.tap->ready.load());
     EXPECT_EQ (fed.pane->starveCount, 1);
     for (int t = 0; t < fed.pane->tierCount; ++t)
         EXPECT_FALSE (fed.pane->tiers[t].primed) << "tier " << t;
     EXPECT_EQ (fed.powerAt (1000.0), 0.0);
+}
+TEST (ViewsTick, SilenceLeavesAPaneAtRestUntransformedAndSaysSo)
+{
+    Feeding fed;
+    EXPECT_TRUE (atRest (*fed.pane));
+    fed.publish (14, 0.0); // the first silence still marks every tier as read from
+    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
+    EXPECT_TRUE (atRest (*fed.pane));
+
+    // At rest, silence and starving leave every bin as it is: the tick says so, and no transform runs.
+    fed.pane->smoothing = std::numeric_limits<float>::quiet_NaN(); // a transform would leave NaN in every bin
+    fed.publish (14, 0.0);
+    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::held);
+    EXPECT_FALSE (fed.tap->ready.load());
+    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::held);
+    EXPECT_TRUE (atRest (*fed.pane));
+}
+
+TEST (ViewsTick, SilenceAfterSoundDecaysThePaneUntilItRests)
+{
+    Feeding fed;
+    fed.publish (14, 0.5);
+    tick (*fed.tap, *fed.pane);
+    ASSERT_FALSE (atRest (*fed.pane));
+
+    // Silent snapshots smooth the power towards zero and let the peaks fall 0.8 dB a tick: a few hundred ticks.
+    int ticks = 0;
+    while (! atRest (*fed.pane) && ticks < 1000)
+    {
+        fed.publish (14, 0.0);
+        EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
+        ++ticks;
+    }
+    EXPECT_TRUE (atRest (*fed.pane));
+    EXPECT_GT (ticks, 100);
+    fed.publish (14, 0.0);
+    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::held);
 }
 } // namespace reverb::views

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace reverb::ui::raster
+{
+/** What a fill lays on each row of a picture: a plain colour, or a gradient running from top to bottom. The row
+    colours are rendered once by JUCE itself into a one-pixel-wide column, so they are the renderer's own to the
+    last bit. Premultiplied. */
+class RowInks
+{
+public:
+    /** The colours of `fill` for rows 0 to height - 1 of a picture drawn at `scale` from the component's origin. */
+    void render (const juce::FillType& fill, float scale, int height);
+
+    juce::PixelARGB at (int y) const noexcept { return rows[static_cast<std::size_t> (y)]; }
+    bool isPlain() const noexcept { return plain; }
+
+private:
+    std::vector<juce::PixelARGB> rows;
+    bool plain = true;
+};
+
+/** One pass of fills over an RGB picture, pixel for pixel as JUCE's software renderer lays them, given to
+    juce::EdgeTable::iterate. Each fill is laid in turn on every pixel the table touches, with the table's cover.
+
+    With a marks buffer (a byte per pixel of the picture), a pixel the table covers in full may take a copy
+    instead: the picture `full[m]` holds, for a pixel whose mark is m, what laying the fills over it in full
+    gives. Marks then record what each pixel holds: `markFull[m]` after a full cover of a pixel marked m,
+    `markPartial` after a partial one. A mark of kKeep leaves the mark as it is. */
+class Laying
+{
+public:
+    static constexpr std::uint8_t kKeep = 0xff;
+    static constexpr int kMarks = 3;
+
+    Laying (juce::Image::BitmapData& picture, std::initializer_list<const RowInks*> fills);
+
+    /** Copies from full pictures where a pixel is covered in full; null entries lay the fills instead. */
+    Laying& withCopies (std::uint8_t* marks, std::initializer_list<const juce::Image::BitmapData*> full);
+    /** Marks what the pass leaves in each pixel it touches. */
+    Laying& withMarks (std::uint8_t* marks, std::initializer_list<std::uint8_t> markFull, std::uint8_t markPartial);
+
+    void setEdgeTableYPos (int y) noexcept;
+    void handleEdgeTablePixel (int x, int alphaLevel) noexcept;
+    void handleEdgeTablePixelFull (int x) noexcept;
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept;
+    void handleEdgeTableLineFull (int x, int width) noexcept;
+
+private:
+    void layFull (int x, int width) noexcept;
+    void markPixel (int x, std::uint8_t mark) noexcept;
+    juce::PixelRGB* pixel (int x) const noexcept;
+
+    juce::Image::BitmapData& dest;
+    const RowInks* inks[2]{};
+    int count = 0;
+    std::uint8_t* marks = nullptr;
+    const juce::Image::BitmapData* full[kMarks]{};
+    std::uint8_t markFull[kMarks]{ kKeep, kKeep, kKeep };
+    std::uint8_t markPartial = kKeep;
+    int y = 0;
+    juce::PixelRGB* line = nullptr;
+    std::uint8_t* lineMarks = nullptr;
+    const std::uint8_t* fullLine[kMarks]{};
+    juce::PixelARGB rowInk[2]{};
+};
+
+/** Fills a path on an RGB picture drawn at `scale`, clipped to `clip` (picture pixels), as JUCE would fill it
+    with `laying`'s fills. */
+void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, juce::Rectangle<int> clip,
+           Laying& laying);
+
+/** Strokes a path `thickness` wide as juce::Graphics::strokePath does, filling the outline with `laying`. */
+void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
+             juce::Rectangle<int> clip, Laying& laying);
+
+/** Lays a premultiplied ARGB layer of the picture's size over the picture, as juce::Graphics::drawImageAt does,
+    skipping what the layer leaves clear: only the columns from[y] to to[y] (exclusive) of each row. */
+void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const std::vector<int>& from,
+              const std::vector<int>& to);
+
+/** The columns of each row of an ARGB layer that hold anything: from[y] to to[y], exclusive, empty when equal. */
+void spansOf (const juce::Image::BitmapData& layer, std::vector<int>& from, std::vector<int>& to);
+} // namespace reverb::ui::raster
