@@ -96,11 +96,13 @@ constexpr float kPlateSheenInset = 10.0f;
 const juce::Colour kPlateTop (0xff181622);
 const juce::Colour kPlateBottom (0xff100f18);
 
+// A held reduction takes a deeper one at once and returns towards 0 at the release rate, but never past the
+// reduction the frame reports: a steady reduction is held as it is, not shown alternately held and released.
 float held (float shown, float reduction, double dt)
 {
     if (shown > reduction)
         return reduction;
-    return std::min (0.0f, shown + kHoldReleaseDbPerSecond * static_cast<float> (dt));
+    return std::min ({ 0.0f, reduction, shown + kHoldReleaseDbPerSecond * static_cast<float> (dt) });
 }
 } // namespace
 

@@ -296,8 +296,18 @@ TEST (ReverbEditor, HeldReductionsJumpDownAndReturnAtFortyDecibelsASecond)
 
     editor.pull (false, 0.05); // no fresh frame: nothing moves
     EXPECT_EQ (editor.live.gainReduction, -6.0f);
+    for (int tick = 0; tick < 3; ++tick) // a steady reduction is held, tick after tick
+    {
+        publishFrame (telemetry, -6.0f, -3.0f);
+        editor.pull (false, 0.05);
+        EXPECT_EQ (editor.live.gainReduction, -6.0f);
+        EXPECT_EQ (editor.live.duckReduction, -3.0f);
+    }
+    publishFrame (telemetry, -5.0f, -3.0f); // a shallower one is reached at the release rate and held there
+    editor.pull (false, 0.05);
+    EXPECT_EQ (editor.live.gainReduction, -5.0f);
 
-    const float expected[] = { -4.0f, -2.0f, 0.0f, 0.0f };
+    const float expected[] = { -3.0f, -1.0f, 0.0f, 0.0f };
     for (const float gr : expected)
     {
         publishFrame (telemetry, 0.0f, 0.0f);
