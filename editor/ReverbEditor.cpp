@@ -278,6 +278,19 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     telemetry.clearRequest.store (true);
     telemetry.consumers.fetch_add (1);
 
+    // The window's mapping (which a minimised window loses) comes from X's own reports, without asking the server.
+    seen = [this]
+    {
+        auto* peer = getPeer();
+        for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+        if (peer == nullptr)
+            return false;
+        xWindow.watch (peer->getNativeHandle());
+        return xWindow.visible();
+    };
+
     pull (true, 0.0);
     pushInks();
     startTimerHz (30);
@@ -361,6 +374,13 @@ void ReverbEditor::timerCallback()
     if (! cornerHeld() && sizeDirty && (mouseResize || clock() - lastResizeAt >= 0.5))
         saveSize();
 
+    if (seen && ! seen())
+    {
+        rest();
+        return;
+    }
+    if (hidden)
+        comeBack();
     pull (false, 0.0);
 }
 
@@ -388,6 +408,37 @@ void ReverbEditor::hold (const TelemetryFrame& frame, double dt)
     live.detector = frame.deessLevel;
     live.gainReduction = held (live.gainReduction, frame.deessGr, dt);
     live.duckReduction = held (live.duckReduction, frame.duckGr, dt);
+}
+
+void ReverbEditor::rest()
+{
+    hidden = true;
+    const double dt = elapsed (0.0);
+    // The meters and the holds keep time, so that they are right the moment the editor shows again.
+    TelemetryFrame frame;
+    if (takeFrame (frame))
+    {
+        mixColumn.meters.fold (frame, dt);
+        hold (frame, dt);
+    }
+    // No spectrum work: each snapshot goes back unread, so that the one waiting when the editor shows is fresh.
+    auto& taps = processor.telemetry.taps;
+    for (auto* tap : { taps.input.get(), taps.wetMid.get(), taps.wetSide.get() })
+        tap->ready.store (false, std::memory_order_release);
+    updateCurve (dt);
+}
+
+void ReverbEditor::comeBack()
+{
+    hidden = false;
+    // The next snapshot replaces what the panes held before the editor was hidden, the inks are the mode's at
+    // once, and everything is painted afresh from the state this tick brings.
+    for (auto& pane : panes)
+        for (int t = 0; t < pane->tierCount; ++t)
+            pane->tiers[t].primed = false;
+    fadeStarted = false;
+    graph.backdropChanged();
+    repaint();
 }
 
 void ReverbEditor::pull (bool first, double dt)

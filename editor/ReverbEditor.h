@@ -4,6 +4,7 @@
 #include "appkit/JuceCompat.h"
 #include "appkit/VersionBadge.h"
 #include "appkit/VersionStamp.h"
+#include "appkit/XVisibility.h"
 #include "editor/Fader.h"
 #include "editor/Footer.h"
 #include "editor/GearButton.h"
@@ -117,7 +118,7 @@ public:
     void resized() override;
     /** Names the window again whenever the editor is put into one. */
     void parentHierarchyChanged() override;
-    /** The sizing steps, then one refresh. */
+    /** The sizing steps, then one refresh; while nobody can see the editor, only what keeps time. */
     void timerCallback() override;
 
     /** One refresh. The first only records the time and drops what the audio thread published before the
@@ -234,6 +235,10 @@ public:
 
     /** The room on the display in place of screenArea's own answer when set; tests hand in their own. */
     std::function<ui::winsize::Size()> screen;
+    /** Whether anyone can see the editor: on screen, its window mapped and not covered; tests hand in their own.
+        Empty counts as seen. */
+    std::function<bool()> seen;
+    bool hidden = false; // the last tick found the editor unseen
 
     juce::ScopedMessageBox loopAlert; // the last "Loop not loaded" alert; closes with the editor
 
@@ -247,6 +252,10 @@ private:
     bool takeFrame (TelemetryFrame& frame);
     /** Holds the de-esser's and ducker's reductions from a fresh frame. */
     void hold (const TelemetryFrame& frame, double dt);
+    /** A tick nobody sees: the meters, holds and decay picture keep time; the taps go back unread. */
+    void rest();
+    /** The first tick seen again after hidden ones. */
+    void comeBack();
     /** Brings the decay picture up to the settings and moves its scale; true when what it paints changed. */
     bool updateCurve (double dt);
     /** Counts open gestures in the Workspace and drives the history's gesture bursts. */
@@ -268,6 +277,7 @@ private:
     bool cornerHeld() const;
     void setSizeTo (ui::winsize::Size size);
 
+    vendrel::appkit::XVisibility xWindow;             // what X tells of the editor's window
     juce::Colour headerInk;                           // the mode ink the header was last handed
     bool headerInked = false;
     bool pictured = false;                            // the decay picture was assembled once

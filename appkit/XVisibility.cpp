@@ -1,0 +1,139 @@
+#include "appkit/XVisibility.h"
+
+#include <cstdint>
+
+// Only X: no JUCE header here, whose names clash with Xlib's macros.
+#include <X11/Xlib.h>
+
+namespace vendrel::appkit
+{
+struct XVisibility::Connection
+{
+    Display* display = XOpenDisplay (nullptr);
+    Window window = 0;
+    Window frame = 0; // the window's top-level ancestor, a window manager's frame or the window itself
+    bool mapped = true;
+    bool frameMapped = true;
+    bool covered = false;
+
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isMapped (Window w) const
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes (display, w, &attributes) == 0 || attributes.map_state != IsUnmapped;
+    }
+
+    Window topLevelOf (Window w) const
+    {
+        for (;;)
+        {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+                return w;
+            if (children != nullptr)
+                XFree (children);
+            if (parent == 0 || parent == root)
+                return w;
+            w = parent;
+        }
+    }
+
+    void followFrame()
+    {
+        if (frame != 0 && frame != window)
+            XSelectInput (display, frame, NoEventMask);
+        frame = topLevelOf (window);
+        if (frame != window)
+            XSelectInput (display, frame, StructureNotifyMask);
+        frameMapped = isMapped (frame);
+    }
+
+    void watch (Window w)
+    {
+        if (w == window)
+            return;
+        if (window != 0)
+        {
+            XSelectInput (display, window, NoEventMask);
+            if (frame != window)
+                XSelectInput (display, frame, NoEventMask);
+        }
+        window = w;
+        frame = 0;
+        mapped = frameMapped = true;
+        covered = false;
+        if (window != 0)
+        {
+            XSelectInput (display, window, StructureNotifyMask | VisibilityChangeMask);
+            mapped = isMapped (window);
+            followFrame();
+        }
+        XFlush (display);
+    }
+
+    void take (const XEvent& event)
+    {
+        const Window about = event.xany.window;
+        switch (event.type)
+        {
+            case MapNotify:
+            case UnmapNotify:
+            {
+                const Window changed = event.type == MapNotify ? event.xmap.window : event.xunmap.window;
+                if (changed == window)
+                    mapped = event.type == MapNotify;
+                if (changed == frame)
+                    frameMapped = event.type == MapNotify;
+                break;
+            }
+            case VisibilityNotify:
+                if (about == window)
+                    covered = event.xvisibility.state == VisibilityFullyObscured;
+                break;
+            case ReparentNotify: // a window manager took the window into a frame of its own, or let it go
+                if (event.xreparent.window == window)
+                    followFrame();
+                break;
+            case DestroyNotify:
+                if (event.xdestroywindow.window == window)
+                    window = frame = 0;
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+XVisibility::XVisibility() : x (std::make_unique<Connection>())
+{
+    if (x->display == nullptr)
+        x.reset();
+}
+
+XVisibility::~XVisibility() = default;
+
+void XVisibility::watch (void* nativeWindow)
+{
+    if (x != nullptr)
+        x->watch (static_cast<Window> (reinterpret_cast<std::uintptr_t> (nativeWindow)));
+}
+
+bool XVisibility::visible()
+{
+    if (x == nullptr || x->window == 0)
+        return true;
+    while (XPending (x->display) > 0)
+    {
+        XEvent event;
+        XNextEvent (x->display, &event);
+        x->take (event);
+    }
+    return x->mapped && x->frameMapped && ! x->covered;
+}
+} // namespace vendrel::appkit

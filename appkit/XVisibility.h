@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace vendrel::appkit
+{
+/** Whether X lets anyone see a window: it and its top-level frame are mapped (a minimised window is unmapped by
+    its window manager) and the server has not reported it fully covered (under a compositing window manager it
+    never does). JUCE 7 keeps none of this; this listens on an X connection of its own, so JUCE's event loop is
+    left as it is. Message thread. Without X, or with no window watched, a window counts as visible. */
+class XVisibility
+{
+public:
+    XVisibility();
+    ~XVisibility();
+
+    XVisibility (const XVisibility&) = delete;
+    XVisibility& operator= (const XVisibility&) = delete;
+
+    /** Watches the X window of a peer's native handle; null watches none. Nothing happens when it is the one
+        watched already. */
+    void watch (void* nativeWindow);
+
+    /** Takes in what the server reported since the last call; false while the watched window is unmapped, its
+        frame is, or it is fully covered. */
+    bool visible();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> x;
+};
+} // namespace vendrel::appkit
