@@ -13,8 +13,10 @@ namespace
 {
 struct Difference
 {
-    int largest = 0;     // of any channel, 0..255
-    long differing = 0;  // pixels
+    int largest = 0;    // of any channel, 0..255
+    long differing = 0; // pixels
+    long beyond8 = 0;   // pixels differing by more than 8 in some channel
+    long beyond32 = 0;  // and by more than 32
     long pixels = 0;
     bool sizesMatch = true;
 };
@@ -40,6 +42,8 @@ Difference compare (const juce::Image& before, const juce::Image& after, juce::I
                                             std::abs (p.getBlue() - q.getBlue()) });
             d.largest = std::max (d.largest, largest);
             d.differing += largest > 0 ? 1 : 0;
+            d.beyond8 += largest > 8 ? 1 : 0;
+            d.beyond32 += largest > 32 ? 1 : 0;
             ++d.pixels;
             if (largest > 0)
                 m.setPixelColour (x, y, juce::Colours::white);
@@ -73,7 +77,8 @@ int main (int argc, char** argv)
     outDir.createDirectory();
 
     int compared = 0;
-    std::printf ("| picture | largest channel difference | pixels that differ |\n|---|---|---|\n");
+    std::printf ("| picture | largest channel difference | pixels that differ | by more than 8 | by more than 32 |\n"
+                 "|---|---|---|---|---|\n");
     for (const auto& after : afterDir.findChildFiles (juce::File::findFiles, false, "*.png"))
     {
         if (! after.getFileName().contains (part) || after.getFileName().contains ("side-by-side"))
@@ -91,8 +96,10 @@ int main (int argc, char** argv)
             std::printf ("| %s | sizes differ | |\n", after.getFileNameWithoutExtension().toRawUTF8());
             continue;
         }
-        std::printf ("| %s | %d | %ld of %ld (%.4f %%) |\n", after.getFileNameWithoutExtension().toRawUTF8(), d.largest,
-                     d.differing, d.pixels, 100.0 * (double) d.differing / (double) std::max (1L, d.pixels));
+        const auto share = [&d] (long n) { return 100.0 * (double) n / (double) std::max (1L, d.pixels); };
+        std::printf ("| %s | %d | %ld of %ld (%.3f %%) | %ld (%.3f %%) | %ld (%.3f %%) |\n",
+                     after.getFileNameWithoutExtension().toRawUTF8(), d.largest, d.differing, d.pixels,
+                     share (d.differing), d.beyond8, share (d.beyond8), d.beyond32, share (d.beyond32));
         const auto file = outDir.getChildFile (after.getFileNameWithoutExtension() + "-side-by-side.png");
         file.deleteFile();
         juce::FileOutputStream out (file);

@@ -89,7 +89,7 @@ void MixColumn::refresh (const TelemetryFrame* frame, double dt)
     else if (metersMoved)
     {
         const auto l = layout();
-        repaint (l.dryLane.getUnion (l.wetLane).getSmallestIntegerContainer().expanded (1));
+        repaint (l.dryLane.getUnion (l.wetLane).getSmallestIntegerContainer().expanded (4));
     }
 }
 
@@ -289,10 +289,14 @@ juce::String MixColumn::tipAt (juce::Point<float> p)
 void MixColumn::paint (juce::Graphics& g)
 {
     const auto l = layout();
+    // A meter step repaints only the lanes: what lies wholly outside the clip is not drawn.
+    const auto seen = [&g] (juce::Rectangle<float> r)
+    { return g.clipRegionIntersects (r.getSmallestIntegerContainer().expanded (4)); };
     g.setColour (theme::textDim);
-    theme::drawCaps (g, "MIX", l.caption, 11.0f, 0.12f, juce::Justification::centred);
+    if (seen (l.caption))
+        theme::drawCaps (g, "MIX", l.caption, 11.0f, 0.12f, juce::Justification::centred);
 
-    if (showWet)
+    if (showWet && seen (l.pill))
     {
         const float size = capsSizeFor ("WET", l.pill.getWidth() - 6.0f, { 9.0f, 8.5f, 8.0f }, 0.06f);
         juce::Colour captionInk;
@@ -312,7 +316,7 @@ void MixColumn::paint (juce::Graphics& g)
         theme::drawCaps (g, "WET", l.pill.translated (0.0f, -0.5f), size, 0.06f, juce::Justification::centred);
     }
 
-    if (showLock)
+    if (showLock && seen (l.padlock))
     {
         juce::Colour ink;
         if (! lockLive)
@@ -363,7 +367,7 @@ void MixColumn::paint (juce::Graphics& g)
     paintFilledCap (g, { l.well.getX() - 4.0f, l.valueY (mixValue()) - 5.0f, l.well.getWidth() + 8.0f, 10.0f },
                     barLive ? theme::orange : theme::textDim.darker (0.4f), hot);
 
-    if (mix.param != nullptr)
+    if (mix.param != nullptr && seen (l.valueStrip))
     {
         g.setFont (vendrel::appkit::brand::textFont (kFontPx));
         g.setColour (barLive ? theme::text : theme::textDim);

@@ -18,7 +18,8 @@ void RowInks::render (const juce::FillType& fill, float scale, int height)
         g.addTransform (juce::AffineTransform::scale (scale));
         g.setFillType (fill);
         // Over a clear pixel a fill leaves exactly the colour it lays: the rectangle reaches past every edge.
-        g.fillRect (juce::Rectangle<float> (-1.0f, -1.0f, 2.0f + 2.0f / scale, 2.0f + static_cast<float> (height) / scale));
+        g.fillRect (
+            juce::Rectangle<float> (-1.0f, -1.0f, 2.0f + 2.0f / scale, 2.0f + static_cast<float> (height) / scale));
     }
     const juce::Image::BitmapData pixels (column, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < height; ++y)
@@ -171,38 +172,59 @@ void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thi
     fill (picture, outline, scale, clip, laying);
 }
 
-void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const std::vector<int>& from,
-              const std::vector<int>& to)
+void Runs::of (const juce::Image::BitmapData& layer)
 {
-    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3 && layer.pixelFormat == juce::Image::ARGB);
-    const int height = std::min ({ picture.height, layer.height, static_cast<int> (from.size()) });
-    for (int y = 0; y < height; ++y)
-    {
-        const int first = from[static_cast<std::size_t> (y)];
-        const int last = to[static_cast<std::size_t> (y)];
-        auto* dest = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y)) + first;
-        const auto* src = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y)) + first;
-        for (int x = first; x < last; ++x, ++dest, ++src)
-            if (src->getAlpha() != 0) // a clear pixel blends to what lies under it
-                dest->blend (*src);
-    }
-}
-
-void spansOf (const juce::Image::BitmapData& layer, std::vector<int>& from, std::vector<int>& to)
-{
-    from.assign (static_cast<std::size_t> (layer.height), 0);
-    to.assign (static_cast<std::size_t> (layer.height), 0);
+    constexpr int kShortestGap = 8; // pixels: a clear stretch shorter than this is laid with the run around it
+    rowStart.assign (static_cast<std::size_t> (layer.height) + 1, 0);
+    runs.clear();
     for (int y = 0; y < layer.height; ++y)
     {
+        rowStart[static_cast<std::size_t> (y)] = static_cast<int> (runs.size());
         const auto* row = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
-        int first = 0;
-        while (first < layer.width && row[first].getAlpha() == 0)
-            ++first;
-        int last = layer.width;
-        while (last > first && row[last - 1].getAlpha() == 0)
-            --last;
-        from[static_cast<std::size_t> (y)] = first;
-        to[static_cast<std::size_t> (y)] = last;
+        for (int x = 0; x < layer.width;)
+        {
+            if (row[x].getAlpha() == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            for (int clear = 0; end < layer.width && clear < kShortestGap; ++end)
+                clear = row[end].getAlpha() == 0 ? clear + 1 : 0;
+            while (row[end - 1].getAlpha() == 0)
+                --end;
+            runs.push_back ({ x, end });
+            x = end;
+        }
+    }
+    rowStart[static_cast<std::size_t> (layer.height)] = static_cast<int> (runs.size());
+}
+
+void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs)
+{
+    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3
+             && layer.pixelFormat == juce::Image::ARGB);
+    const int height = std::min ({ picture.height, layer.height, static_cast<int> (runs.rowStart.size()) - 1 });
+    for (int y = 0; y < height; ++y)
+    {
+        auto* destRow = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y));
+        const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
+        for (int i = runs.rowStart[static_cast<std::size_t> (y)]; i < runs.rowStart[static_cast<std::size_t> (y) + 1];
+             ++i)
+        {
+            const auto run = runs.runs[static_cast<std::size_t> (i)];
+            auto* dest = destRow + run.getStart();
+            const auto* src = srcRow + run.getStart();
+            // PixelRGB::blend of a premultiplied pixel, channel by channel and without a branch: each channel is
+            // the layer's plus what its transparency lets through, at most 255. A clear pixel leaves it as it is.
+            for (int x = run.getStart(); x < run.getEnd(); ++x, ++dest, ++src)
+            {
+                const juce::uint32 clear = 0x100u - src->getAlpha();
+                dest->setARGB (0xff, (juce::uint8) std::min (255u, src->getRed() + ((dest->getRed() * clear) >> 8)),
+                               (juce::uint8) std::min (255u, src->getGreen() + ((dest->getGreen() * clear) >> 8)),
+                               (juce::uint8) std::min (255u, src->getBlue() + ((dest->getBlue() * clear) >> 8)));
+            }
+        }
     }
 }
 } // namespace reverb::ui::raster

@@ -78,11 +78,18 @@ void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale
 void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
              juce::Rectangle<int> clip, Laying& laying);
 
-/** Lays a premultiplied ARGB layer of the picture's size over the picture, as juce::Graphics::drawImageAt does,
-    skipping what the layer leaves clear: only the columns from[y] to to[y] (exclusive) of each row. */
-void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const std::vector<int>& from,
-              const std::vector<int>& to);
+/** Where a premultiplied ARGB layer holds anything: runs of columns, row by row, that a clear stretch of fewer
+    than a few pixels does not part. */
+struct Runs
+{
+    /** Finds the runs of a layer. */
+    void of (const juce::Image::BitmapData& layer);
 
-/** The columns of each row of an ARGB layer that hold anything: from[y] to to[y], exclusive, empty when equal. */
-void spansOf (const juce::Image::BitmapData& layer, std::vector<int>& from, std::vector<int>& to);
+    std::vector<int> rowStart; // row y's runs are runs[rowStart[y]] up to runs[rowStart[y + 1]]
+    std::vector<juce::Range<int>> runs;
+};
+
+/** Lays a premultiplied ARGB layer of the picture's size over the picture, as juce::Graphics::drawImageAt does,
+    only where its runs are. */
+void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs);
 } // namespace reverb::ui::raster

@@ -115,16 +115,38 @@ void ReverbEditor::Aspect::checkBounds (juce::Rectangle<int>& bounds, const juce
     bounds.setSize (size.width, size.height);
 }
 
-ReverbEditor::Canvas::Canvas (ReverbEditor& owner) : editor (&owner) {}
+ReverbEditor::Canvas::Canvas (ReverbEditor& owner) : editor (&owner)
+{
+    setOpaque (true);
+}
 
 ReverbEditor::Canvas::~Canvas() = default;
 
 void ReverbEditor::Canvas::paint (juce::Graphics& g)
 {
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff101019), 0.0f, juce::Colour (0xff09090e),
-                                                       static_cast<float> (getHeight())));
-    g.fillAll();
-    editor->paintPlate (g);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = std::max (1, (int) std::ceil ((float) getWidth() * scale));
+    const int height = std::max (1, (int) std::ceil ((float) getHeight() * scale));
+    if (background.isNull() || scale != backgroundScale || background.getWidth() != width
+        || background.getHeight() != height)
+    {
+        background = juce::Image (juce::Image::RGB, width, height, false);
+        backgroundScale = scale;
+        juce::Graphics picture (background);
+        picture.addTransform (juce::AffineTransform::scale (scale));
+        picture.setGradientFill (juce::ColourGradient::vertical (
+            juce::Colour (0xff101019), 0.0f, juce::Colour (0xff09090e), static_cast<float> (getHeight())));
+        picture.fillAll();
+        editor->paintPlate (picture);
+    }
+    g.setColour (juce::Colours::black);
+    g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void ReverbEditor::Canvas::backgroundChanged()
+{
+    background = {};
+    repaint();
 }
 
 void ReverbEditor::Canvas::resized()
@@ -313,6 +335,11 @@ ReverbEditor::~ReverbEditor()
 
 void ReverbEditor::paint (juce::Graphics& g)
 {
+    // The canvas paints every pixel it covers whole: only what lies beside it is the editor's to fill.
+    const auto covered = canvas.getLocalBounds().toFloat().transformedBy (canvas.getTransform());
+    const int left = (int) std::ceil (covered.getX()), top = (int) std::ceil (covered.getY());
+    g.excludeClipRegion (
+        { left, top, (int) std::floor (covered.getRight()) - left, (int) std::floor (covered.getBottom()) - top });
     g.fillAll (theme::bg);
 }
 
@@ -690,7 +717,7 @@ void ReverbEditor::layout()
     modeBar.setBounds (x0 + kModeBarGap, kModeBarY, std::min (w - x0 - kModeBarRoomLess, kModeBarMaxWidth),
                        kModeBarHeight);
     mixColumn.setBounds (w - kMixFromRight, kMixY, kMixWidth, kMixHeight);
-    canvas.repaint();
+    canvas.backgroundChanged(); // the plate follows the faders and the mix column
 }
 
 void ReverbEditor::paintPlate (juce::Graphics& g) const

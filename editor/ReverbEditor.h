@@ -53,7 +53,8 @@ public:
         std::function<bool()> isFull; // whether the window is full screen; empty counts as not
     };
 
-    /** The design-space child that holds every widget, scaled to the editor's height. */
+    /** The design-space child that holds every widget, scaled to the editor's height. Its background, a
+        gradient with the plate over it, is kept as a picture at the display's pixel scale. */
     class Canvas : public juce::Component
     {
     public:
@@ -63,8 +64,13 @@ public:
         void paint (juce::Graphics& g) override;
         void resized() override;
 
+        /** The background is drawn again at the next paint. */
+        void backgroundChanged();
+
     private:
         ReverbEditor* editor;
+        juce::Image background;
+        float backgroundScale = 0.0f;
     };
 
     /** Standalone only: names the interface's input that plays and opens the input menu on a click. */
@@ -277,11 +283,11 @@ private:
     bool cornerHeld() const;
     void setSizeTo (ui::winsize::Size size);
 
-    vendrel::appkit::XVisibility xWindow;             // what X tells of the editor's window
-    juce::Colour headerInk;                           // the mode ink the header was last handed
+    vendrel::appkit::XVisibility xWindow; // what X tells of the editor's window
+    juce::Colour headerInk;               // the mode ink the header was last handed
     bool headerInked = false;
-    bool pictured = false;                            // the decay picture was assembled once
-    vendrel::space::reverb::ChainParams picturedFor;  // the settings it was assembled from
-    double picturedRate = 0.0;                        // and the rate
+    bool pictured = false;                           // the decay picture was assembled once
+    vendrel::space::reverb::ChainParams picturedFor; // the settings it was assembled from
+    double picturedRate = 0.0;                       // and the rate
 };
 } // namespace reverb

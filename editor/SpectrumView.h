@@ -56,10 +56,7 @@ public:
         std::vector<juce::Colour> columns;
         bool valid = false;
 
-        bool operator== (const Strip& other) const noexcept
-        {
-            return valid == other.valid && columns == other.columns;
-        }
+        bool operator== (const Strip& other) const noexcept { return valid == other.valid && columns == other.columns; }
     };
 
     SpectrumView (Handles handles, const Pane& dry, const Pane& wet, const Pane& side);
@@ -129,16 +126,16 @@ private:
     struct Layers
     {
         float scale = 0.0f;
-        int width = 0, height = 0; // pixels
-        juce::Image ground;        // the background alone
-        juce::Image under;         // the ground with the balance strip and the decay picture
-        juce::Image dryFull;       // `under` with the dry fill laid over in full
-        juce::Image wetFull;       // `under` with the wet fill laid over in full
-        juce::Image bothFull;      // `dryFull` with the wet fill laid over in full
-        juce::Image overlays;      // everything over the spectra, on clear pixels
-        juce::Image picture;       // what is shown: `under`, the spectra, the overlays
+        int width = 0, height = 0;       // pixels
+        juce::Image ground;              // the background alone
+        juce::Image under;               // the ground with the balance strip and the decay picture
+        juce::Image dryFull;             // `under` with the dry fill laid over in full
+        juce::Image wetFull;             // `under` with the wet fill laid over in full
+        juce::Image bothFull;            // `dryFull` with the wet fill laid over in full
+        juce::Image overlays;            // everything over the spectra, on clear pixels
+        juce::Image picture;             // what is shown: `under`, the spectra, the overlays
         std::vector<std::uint8_t> marks; // per pixel while the spectra are laid: what it holds
-        std::vector<int> overlaysFrom, overlaysTo; // the columns of each row the overlays touch
+        raster::Runs overlayRuns;        // where the overlays hold anything
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
         juce::RectangleList<int> underStale; // pixels of `under` to draw again
         bool groundStale = true;

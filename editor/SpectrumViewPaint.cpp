@@ -81,8 +81,8 @@ juce::ColourGradient traceFill (juce::Rectangle<float> area, juce::Colour colour
 {
     const float yTop = area.getY() + 0.3f * area.getHeight();
     const float yFade = fadeTop (area);
-    juce::ColourGradient ink (colour.withAlpha (fillAlpha), 0.0f, yTop, colour.withAlpha (0.0f), 0.0f,
-                              area.getBottom(), false);
+    juce::ColourGradient ink (colour.withAlpha (fillAlpha), 0.0f, yTop, colour.withAlpha (0.0f), 0.0f, area.getBottom(),
+                              false);
     const float span = area.getBottom() - yTop;
     ink.addColour (juce::jlimit (0.001, 0.999, span > 0.0f ? (double) ((yFade - yTop) / span) : 0.001),
                    colour.withAlpha (0.23f * fillAlpha));
@@ -639,8 +639,7 @@ void SpectrumView::renderOverlays()
         g.reduceClipRegion (rounded (model.plot));
         paintOverlays (g);
     }
-    raster::spansOf (juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlaysFrom,
-                     l.overlaysTo);
+    l.overlayRuns.of (juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly));
     l.overlaysStale = false;
 }
 
@@ -709,9 +708,11 @@ void SpectrumView::renderPicture()
         fill.withMarks (marks, { kDryFull }, kMixed);
         raster::fill (out, dryTrace.fill, scale, clip, fill);
         raster::Laying peak (out, { &l.dryPeak });
-        raster::stroke (out, dryTrace.peakLine, kPeakWidth, scale, clip, peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+        raster::stroke (out, dryTrace.peakLine, kPeakWidth, scale, clip,
+                        peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
         raster::Laying line (out, { &l.dryLine });
-        raster::stroke (out, dryTrace.line, kLineWidth, scale, clip, line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+        raster::stroke (out, dryTrace.line, kLineWidth, scale, clip,
+                        line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
     }
     if (wetTrace.shown)
     {
@@ -730,15 +731,16 @@ void SpectrumView::renderPicture()
         path.clear();
         path.startNewSubPath (area.getX() + halo.x[0], area.getY() + halo.y[0] - halo.thickness[0]);
         for (int i = 1; i < halo.count; ++i)
-            path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] - halo.thickness[i]));
+            path.lineTo (area.getX() + halo.x[i],
+                         std::min (area.getBottom(), area.getY() + halo.y[i] - halo.thickness[i]));
         for (int i = halo.count; --i >= 0;)
-            path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), area.getY() + halo.y[i] + halo.thickness[i]));
+            path.lineTo (area.getX() + halo.x[i],
+                         std::min (area.getBottom(), area.getY() + halo.y[i] + halo.thickness[i]));
         path.closeSubPath();
         raster::Laying side (out, { &l.halo });
         raster::fill (out, path, scale, clip, side);
     }
-    raster::layOver (out, juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlaysFrom,
-                     l.overlaysTo);
+    raster::layOver (out, juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlayRuns);
     l.pictureStale = false;
 }
 } // namespace reverb::ui

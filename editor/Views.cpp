@@ -1,8 +1,8 @@
 #include "editor/Views.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace reverb::views

@@ -178,7 +178,7 @@ TEST (EditorRepaintWindow, AHiddenEditorDoesNoSpectrumWorkAndPaintsNothingThenSh
     }
     EXPECT_EQ (probe.count(), 0);
     for (const auto& pane : editor.panes)
-        EXPECT_TRUE (views::atRest (*pane)); // no transform ran
+        EXPECT_TRUE (views::atRest (*pane));            // no transform ran
     EXPECT_EQ (editor.mixColumn.meters.wetRms, -11.0f); // the meters kept time
 
     // Seen again: the first tick brings everything as it is now, and paints it.
