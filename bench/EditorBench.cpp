@@ -196,10 +196,24 @@ void timePaints (benchmark::State& state, const std::function<juce::Component&(S
 }
 
 // One paint of the whole editor by its window's peer with JUCE's software renderer, the copy to the window
-// included, at a zoom in percent: what a resize or a change of inks costs, the most a frame can ask for.
+// included, at a zoom in percent: every widget paints, the graph from the pictures it keeps.
 void editorPaint (benchmark::State& state)
 {
     timePaints (state, [] (Shown& shown) -> juce::Component& { return *shown.editor; });
+}
+
+// One paint of the whole editor right after the balance strip was shown or hidden, at a zoom in percent: the
+// graph draws every picture it keeps again, as after a change of size, zoom or inks.
+void editorPaintRedrawn (benchmark::State& state)
+{
+    bool strip = true;
+    timePaints (state,
+                [&strip] (Shown& shown) -> juce::Component&
+                {
+                    strip = ! strip;
+                    shown.editor->graph.setShowStrip (strip);
+                    return *shown.editor;
+                });
 }
 
 // One paint of the response graph alone, as every tick asks for, at a zoom in percent.
@@ -260,5 +274,6 @@ void editorTick (benchmark::State& state)
 BENCHMARK (pullWithFullTaps)->Arg (1600)->Arg (16384)->Unit (benchmark::kMillisecond)->UseManualTime();
 // 100 %: 1280 x 600; 200 %: 2560 x 1200.
 BENCHMARK (editorPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (editorPaintRedrawn)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (graphTickPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (editorTick)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
