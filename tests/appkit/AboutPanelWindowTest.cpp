@@ -161,8 +161,10 @@ TEST (AboutPanelWindow, AClickOnTheTableCopiesTheStampAndSaysSoFor27Ticks)
     auto& panel = s.panel;
 
     juce::SystemClipboard::copyTextToClipboard ("before");
+    const test::RecordedLaunches launches;
     input.click (s.centreOf (panel.infoLabel)); // below the table: nothing
     input.click (s.centreOf (panel.pageLink));  // a link opens, it does not copy
+    EXPECT_EQ (launches.opened(), juce::StringArray (panel.pageLink.getURL().toString (true)));
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "before");
     EXPECT_FALSE (panel.copied);
 

@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace testing_support
 {
 /** Points HOME and XDG_CONFIG_HOME into a fresh temporary folder for as long as it lives, and removes the
-    folder after: settings, presets and loops written meanwhile never touch the user's. Make it before anything
-    reads either variable. Header-only: the test and bench mains use it. */
+    folder after: settings, presets and loops written meanwhile never touch the user's. An xdg-open that does
+    nothing comes first on PATH, so that no link or folder a test opens reaches the user's browser or file
+    manager. Make it before anything reads these variables. Header-only: the test and bench mains use it. */
 class TemporaryHome
 {
 public:
@@ -20,6 +22,13 @@ public:
         folder = pattern;
         setenv ("HOME", folder.c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (folder / ".config").c_str(), 1);
+
+        const auto programs = folder / "bin";
+        std::filesystem::create_directory (programs);
+        std::ofstream (programs / "xdg-open") << "#!/bin/sh\nexit 0\n";
+        std::filesystem::permissions (programs / "xdg-open", std::filesystem::perms::owner_all);
+        const char* path = std::getenv ("PATH");
+        setenv ("PATH", (programs.string() + (path != nullptr ? ":" + std::string (path) : "")).c_str(), 1);
     }
 
     ~TemporaryHome()
