@@ -112,6 +112,7 @@ void StandaloneInputs::Picker::inputsOpened (juce::AudioIODevice* device)
 {
     if (device != nullptr)
         router.prepare (device->getCurrentSampleRate(), activeInputsOf (*device));
+    started.store (true, std::memory_order_release);
 }
 
 void StandaloneInputs::Picker::pick (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
@@ -166,10 +167,17 @@ void StandaloneInputs::Picker::follow()
     if (device == nullptr || holder->processor == nullptr)
     {
         count = 0;
+        named = nullptr;
         return;
     }
 
-    count = std::min (device->getInputChannelNames().size(), kMaxInputs);
+    // A device's inputs are fixed while it runs, and asking a JACK server for its ports is a round trip on
+    // every tick: they are counted again only for another device or after a start.
+    if (device != named || started.exchange (false, std::memory_order_acq_rel))
+    {
+        named = device;
+        count = std::min (device->getInputChannelNames().size(), kMaxInputs);
+    }
     if (count == 0)
         return;
 

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
     /** Uninstalls itself from a holder that still exists. */
     ~Picker() override;
 
-    /** Prepares the router for the starting device. */
+    /** Prepares the router for the starting device; its inputs are counted again at the next follow(). */
     void inputsOpened (juce::AudioIODevice* device) override;
     /** Routes one block. Audio thread. */
     void pick (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
@@ -80,6 +81,9 @@ public:
     InputChoice current; // the choice the router is aimed at
 
 private:
+    juce::AudioIODevice* named = nullptr; // the device count was taken from
+    std::atomic<bool> started{ true };    // a device started since count was taken
+
     juce::PropertySet* settingsNow() const;
     juce::String memoryKey() const;
     /** The slot's choice as routed now: the remembered one when its inputs are open, else a fallback. */

@@ -42,6 +42,7 @@ juce::StringArray FakeAudioDevice::getOutputChannelNames()
 
 juce::StringArray FakeAudioDevice::getInputChannelNames()
 {
+    ++namesAsked;
     return channelNames ("in ", inputCount);
 }
 

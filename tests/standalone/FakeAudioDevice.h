@@ -47,7 +47,8 @@ public:
     /** Runs one block of the given input through the running callback; the output is overwritten. */
     void render (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output);
 
-    int starts = 0; // calls of start() with a callback
+    int starts = 0;     // calls of start() with a callback
+    int namesAsked = 0; // calls of getInputChannelNames()
 
 private:
     int inputCount, outputCount, block;

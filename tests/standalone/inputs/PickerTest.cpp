@@ -150,6 +150,29 @@ TEST_F (PickerTest, RemembersAChoicePerInterfaceAndBringsItBack)
     EXPECT_EQ (openInputs(), kAllFour);
 }
 
+// Asking a JACK server for its ports is a round trip: the ticks count a device's inputs once per start.
+TEST_F (PickerTest, CountsTheInputsOncePerDeviceStart)
+{
+    auto& p = makePicker();
+    p.timerCallback();
+    const int asked = device().namesAsked;
+    for (int tick = 0; tick < 10; ++tick)
+        p.timerCallback();
+    EXPECT_EQ (device().namesAsked, asked);
+    EXPECT_EQ (p.count, 4);
+
+    holder->deviceManager.closeAudioDevice();
+    holder->deviceManager.restartLastAudioDevice();
+    const int askedAfterStart = device().namesAsked;
+    p.timerCallback();
+    p.timerCallback();
+    EXPECT_EQ (device().namesAsked, askedAfterStart + 1);
+
+    useDevice ("Duo", kInputs12);
+    p.timerCallback();
+    EXPECT_EQ (p.count, 2);
+}
+
 namespace
 {
 struct ClickCase
