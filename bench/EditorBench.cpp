@@ -24,20 +24,6 @@ using Seconds = std::chrono::duration<double>;
 constexpr double kFrameMs = 1000.0 / 30.0; // one refresh of the editor's 30 Hz tick
 constexpr int kDesignWidth = 1280;
 
-/** The default look, counting the pictures a window's peer paints: it asks the look for a renderer once for each. */
-struct CountingLook : juce::LookAndFeel_V4
-{
-    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image,
-                                                                          juce::Point<int> origin,
-                                                                          const juce::RectangleList<int>& clip) override
-    {
-        ++pictures;
-        return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
-    }
-
-    int pictures = 0;
-};
-
 /** The editor, on screen where there is a display, 1280 design pixels wide at a zoom, refreshed only when told,
     with every graph feature on, all three spectrum taps holding a full 16384-sample snapshot and the meters a loud
     frame; one second of refreshes has run, so that fades, holds and the decay picture have settled. */
@@ -114,7 +100,7 @@ struct Shown
         return Seconds (Clock::now() - start).count();
     }
 
-    CountingLook look;
+    testing_support::CountingLook look;
     std::unique_ptr<reverb::ReverbProcessor> processor = std::make_unique<reverb::ReverbProcessor>();
     std::unique_ptr<reverb::ReverbEditor> editor;
     std::unique_ptr<testing_support::OnScreen> screen;

@@ -20,9 +20,7 @@ import ctypes
 import math
 import os
 import random
-import select
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -30,15 +28,14 @@ import tempfile
 import time
 import wave
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from private_servers import Failure, Processes, start_display  # noqa: E402
+
 WINDOW_TITLE = "Pelloway Reverb"
 SCREEN = (3840, 2160)  # room for the editor at 200 %
 DESIGN = (1280, 600)  # the editor's canvas at 100 %
 PLAY_BUTTON = (1089, 583)  # the middle of the footer's play button on the canvas
 RATE = 48000
-
-
-class Failure(Exception):
-    pass
 
 
 # --- the demo loop -----------------------------------------------------------------------------------------
@@ -190,58 +187,6 @@ class X:
         self.lib.XSync(self.display, 0)
 
 
-# --- processes ---------------------------------------------------------------------------------------------
-class Processes:
-    """Everything started here, stopped by its process id at the end."""
-
-    def __init__(self, work):
-        self.work = work
-        self.running = []
-
-    def start(self, name, args, env, **kwargs):
-        with open(os.path.join(self.work, name + ".log"), "ab") as log:
-            process = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT,
-                                       stdin=subprocess.DEVNULL, **kwargs)
-        self.running.append(process)
-        return process
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        if process in self.running:
-            self.running.remove(process)
-
-    def stop_all(self):
-        for process in reversed(list(self.running)):
-            self.stop(process)
-
-
-def start_display(processes, env):
-    """A private virtual display; Xvfb picks a free number itself and reports it."""
-    reader, writer = os.pipe()
-    processes.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
-                             "tcp", "-noreset"], env, pass_fds=(writer,))
-    os.close(writer)
-    text = b""
-    deadline = time.monotonic() + 60
-    while not text.endswith(b"\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([reader], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(reader, 64) if ready else b""
-        if not chunk:
-            break
-        text += chunk
-    os.close(reader)
-    number = text.decode().strip()
-    if not number.isdigit():
-        raise Failure("the virtual display did not start")
-    return ":" + number
-
-
 def write_settings(path, body):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as out:
@@ -371,7 +316,7 @@ def main():
         if subprocess.run(["jack_wait", "-w", "-t", "30"], env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode != 0:
             raise Failure("the JACK server did not start")
-        env["DISPLAY"] = start_display(processes, env)
+        env["DISPLAY"] = start_display(processes, env, SCREEN)
         for zoom in (int(z) for z in args.zooms.split(",")):
             run_zoom(args, processes, env, zoom, results)
     except (Failure, subprocess.TimeoutExpired) as failure:

@@ -20,20 +20,6 @@ namespace
 constexpr double kTick = 1.0 / 30.0;
 constexpr int kTicks = 30;
 
-/** The default look, counting the pictures the window's peer paints. */
-struct CountingLook : juce::LookAndFeel_V4
-{
-    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image,
-                                                                          juce::Point<int> origin,
-                                                                          const juce::RectangleList<int>& clip) override
-    {
-        ++pictures;
-        return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
-    }
-
-    int pictures = 0;
-};
-
 /** Fills the three taps with seeded noise, each low-passed and scaled its own way, and marks them ready. */
 void publishSpectra (views::Taps& taps)
 {
@@ -123,7 +109,7 @@ struct Shown
         return painted ? juce::createSnapshotOfNativeWindow (peer.getNativeHandle()) : juce::Image();
     }
 
-    CountingLook look;
+    testing_support::CountingLook look;
     std::unique_ptr<ReverbProcessor> processor = std::make_unique<ReverbProcessor>();
     testing::SettingKeys keys{ *processor, { "scale", "designWidth" } };
     std::unique_ptr<ReverbEditor> editor;

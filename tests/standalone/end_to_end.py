@@ -29,7 +29,6 @@ import argparse
 import json
 import math
 import os
-import select
 import signal
 import struct
 import subprocess
@@ -37,6 +36,9 @@ import sys
 import time
 import xml.etree.ElementTree as ET
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_servers import Failure, Processes, start_display  # noqa: E402
 
 TONE_HZ = (440.0, 1250.0)
 CONTROL_HZ = (800.0, 2000.0, 3300.0)  # between and above the tones: only reverb spread reaches them
@@ -60,10 +62,6 @@ OPTIONS_BUTTON = (38, 15)  # the middle of the title bar's "Options" button, fro
 
 ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
 STATE_MAGIC = 0x21324356
-
-
-class Failure(Exception):
-    pass
 
 
 def check(condition, message):
@@ -134,57 +132,6 @@ def write_settings(path, values):
         else:
             element.set("val", str(value))
     ET.ElementTree(root).write(path, encoding="UTF-8", xml_declaration=True)
-
-
-class Processes:
-    """Everything started here, stopped by process id at the end."""
-
-    def __init__(self, work):
-        self.work = work
-        self.running = []
-
-    def start(self, name, args, env, **kwargs):
-        log = open(os.path.join(self.work, name + ".log"), "ab")
-        process = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                   **kwargs)
-        log.close()
-        self.running.append(process)
-        return process
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-    def stop_all(self):
-        for process in reversed(self.running):
-            self.stop(process)
-
-
-def start_display(processes, env):
-    """A private virtual display; Xvfb picks a free number itself and reports it."""
-    reader, writer = os.pipe()
-    processes.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
-                             "-noreset"], env, pass_fds=(writer,))
-    os.close(writer)
-    # Xvfb writes the number and the newline separately, and dies when the second write fails: read
-    # the whole line before closing the pipe.
-    text = b""
-    deadline = time.monotonic() + 60
-    while not text.endswith(b"\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([reader], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(reader, 64) if ready else b""
-        if not chunk:
-            break
-        text += chunk
-    os.close(reader)
-    number = text.decode().strip()
-    check(number.isdigit(), "the virtual display did not start")
-    return ":" + number
 
 
 def run_tool(args, env, timeout=90):
@@ -375,7 +322,7 @@ def main():
         processes.start("jackd", ["jackd", "--no-realtime", "-n", env["JACK_DEFAULT_SERVER"], "-t", "10000",
                                   "-d", "dummy", "-r", "48000", "-p", "256", "-C", "4", "-P", "2"], env)
         run_tool([tools.probe, "wait", "system:capture_1", "system:playback_1"], env)
-        gui = dict(env, DISPLAY=start_display(processes, env))
+        gui = dict(env, DISPLAY=start_display(processes, env, (1920, 1200)))
         run_tool([tools.window_tool, "prepare"], gui)
 
         # 1. First start: muted, closed by its close button.

@@ -2,10 +2,25 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace testing_support
 {
+/** The default look, counting the pictures a window's peer paints: it asks the look for a renderer once for each. */
+struct CountingLook : juce::LookAndFeel_V4
+{
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image,
+                                                                          juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& clip) override
+    {
+        ++pictures;
+        return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
+    }
+
+    int pictures = 0;
+};
+
 /** Shows a component as a real top-level window for as long as it lives, focused, and takes it off again: one
     already on the desktop (a DocumentWindow) is only shown and hidden. The pointer is taken off every window
     first, so that the window opens with nothing hovered and no button held. On leaving it saves a picture of the
