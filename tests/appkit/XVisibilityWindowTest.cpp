@@ -20,30 +20,36 @@ struct Plain : juce::Component
     }
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
 };
+
+/** A plain window on screen, watched from the start. */
+struct Watched
+{
+    Watched() { sight.watch (window.getPeer()->getNativeHandle()); }
+
+    Plain window;
+    testing_support::OnScreen screen{ window, { 100, 100 } };
+    XVisibility sight;
+};
 } // namespace
 
 TEST (XVisibilityWindow, AWindowUnmappedBehindJucesBackIsNotVisibleUntilMappedAgain)
 {
-    Plain window;
-    testing_support::OnScreen screen (window, { 100, 100 });
-    XVisibility sight;
-    sight.watch (window.getPeer()->getNativeHandle());
+    Watched w;
+    auto& sight = w.sight;
     EXPECT_TRUE (sight.visible());
 
     // The peer's own unmapping leaves the component visible as far as JUCE is concerned.
-    window.getPeer()->setVisible (false);
-    EXPECT_TRUE (window.isVisible());
+    w.window.getPeer()->setVisible (false);
+    EXPECT_TRUE (w.window.isVisible());
     EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! sight.visible(); }));
-    window.getPeer()->setVisible (true);
+    w.window.getPeer()->setVisible (true);
     EXPECT_TRUE (testing_support::pumpUntil ([&] { return sight.visible(); }));
 }
 
 TEST (XVisibilityWindow, AWindowCoveredWhollyByAnotherIsNotVisible)
 {
-    Plain window;
-    testing_support::OnScreen screen (window, { 100, 100 });
-    XVisibility sight;
-    sight.watch (window.getPeer()->getNativeHandle());
+    Watched w;
+    auto& sight = w.sight;
     ASSERT_TRUE (sight.visible());
 
     Plain cover;
