@@ -235,6 +235,8 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     }
     tooltips.setLookAndFeel (&tipLook);
     tooltips.setOpaque (false); // the tip's box is rounded: the editor shows at its corners
+    // Every pixel is the editor's or the canvas's: nothing behind the editor is painted for it.
+    setOpaque (true);
 
     curve.pickScale.setMinSpan (setting ("glassMinSeconds", graph::PickScale::kDefaultMinSpan));
 

@@ -202,4 +202,57 @@ TEST (EditorRepaintWindow, AHiddenEditorDoesNoSpectrumWorkAndPaintsNothingThenSh
                    reference->readPower (reference->powerPrefix, hz, rate));
     }
 }
+
+namespace
+{
+/** A window's content under the editor, counting its paints. */
+struct Backdrop : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::black);
+    }
+    int paints = 0;
+};
+
+/** Counts the paints of a component, as the window's peer performs them. */
+struct PaintCount : juce::Component
+{
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+} // namespace
+
+// Every pixel of the editor is its own or its canvas's: a repaint inside it paints nothing of the window behind.
+TEST (EditorRepaintWindow, ARepaintInsideTheEditorPaintsNothingBehindIt)
+{
+    auto processor = std::make_unique<ReverbProcessor>();
+    testing::SettingKeys keys{ *processor, { "scale", "designWidth" } };
+    processor->settings->file->setValue ("scale", 2.0); // JUCE sees no opaque child through a scaled canvas
+    auto editor = std::make_unique<ReverbEditor> (*processor);
+    editor->stopTimer();
+    ASSERT_TRUE (editor->canvas.isTransformed());
+    Backdrop window;
+    window.setSize (editor->getWidth() + 40, editor->getHeight() + 40);
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (20, 20);
+    PaintCount mark; // a child of the mix column, painted whenever the column is
+    editor->mixColumn.addAndMakeVisible (mark);
+    mark.setBounds (0, 0, 4, 4);
+    testing_support::OnScreen screen (window);
+
+    // Showing the window may still bring whole-window paints (an expose): a repaint of the mix column alone (its
+    // meters, drawn over the canvas) comes once those are done, and then the window behind is not painted for it.
+    auto& peer = *window.getPeer();
+    EXPECT_TRUE (testing_support::pumpUntil (
+        [&]
+        {
+            window.paints = mark.paints = 0;
+            editor->mixColumn.repaint();
+            peer.performAnyPendingRepaintsNow();
+            return mark.paints > 0 && window.paints == 0;
+        }));
+    editor->mixColumn.removeChildComponent (&mark);
+}
 } // namespace reverb
