@@ -28,7 +28,7 @@ struct Rig
             processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
         raw.bind (processor->parameters);
         for (int tick = 0; tick < 30; ++tick)
-            view->refresh (frame(), reverb::views::Fed::changed, kLive);
+            view->refresh (frame(), true, kLive);
     }
 
     reverb::ui::CurveFrame frame() const { return { raw.read(), 48000.0 }; }
@@ -65,7 +65,7 @@ void graphRepaint (benchmark::State& state)
     paint(); // the first paint makes the layers a tick finds ready
     for (auto _ : state)
     {
-        rig.view->refresh (rig.frame(), reverb::views::Fed::changed, Rig::kLive);
+        rig.view->refresh (rig.frame(), true, Rig::kLive);
         paint();
     }
     frameShare (state);

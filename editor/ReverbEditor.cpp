@@ -491,9 +491,10 @@ void ReverbEditor::pull (bool first, double dt)
         return;
     }
 
-    // Every pane ticks, whatever the ones before it did.
-    const auto fed = std::max ({ views::tick (*taps.input, *panes[0]), views::tick (*taps.wetMid, *panes[1]),
-                                 views::tick (*taps.wetSide, *panes[2]) });
+    // Every pane ticks, whatever the ones before it returned.
+    bool newSpectrum = views::tick (*taps.input, *panes[0]);
+    newSpectrum = views::tick (*taps.wetMid, *panes[1]) || newSpectrum;
+    newSpectrum = views::tick (*taps.wetSide, *panes[2]) || newSpectrum;
 
     showSwitches();
     mixColumn.refresh (freshFrame ? &frame : nullptr, dt);
@@ -505,7 +506,7 @@ void ReverbEditor::pull (bool first, double dt)
     if (workspace.wetOnlyPublished.load())
         curveFrame.params.mix = 100.0f;
 
-    graph.refresh (curveFrame, fed, live);
+    graph.refresh (curveFrame, newSpectrum, live);
     modeBar.refresh();
     syncModeFaders();
     for (auto* fader : { &decay, &pre, &tone, &bass })

@@ -157,7 +157,7 @@ void SpectrumView::backdropChanged()
     repaint();
 }
 
-void SpectrumView::refresh (const CurveFrame& next, views::Fed fed, views::DeEssLive liveValues)
+void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeEssLive liveValues)
 {
     const bool rateChanged = ! (next.sampleRate == frame.sampleRate); // a NaN rate always differs
     const bool changed = std::memcmp (&next.params, &frame.params, sizeof (ChainParams)) != 0 || rateChanged;
@@ -175,7 +175,7 @@ void SpectrumView::refresh (const CurveFrame& next, views::Fed fed, views::DeEss
     if (changed || liveChanged)
         staleOverlays();
 
-    if (fed != views::Fed::nothing && showStrip && frame.sampleRate > 0.0)
+    if (newSpectrum && showStrip && frame.sampleRate > 0.0)
     {
         balance.update (*wetPane, *dryPane, frame.sampleRate);
         if (updateStrip())
@@ -184,8 +184,13 @@ void SpectrumView::refresh (const CurveFrame& next, views::Fed fed, views::DeEss
             stale = true;
         }
     }
-    if (fed == views::Fed::changed)
-        layers.pictureStale = stale = true;
+    if (newSpectrum)
+    {
+        const bool resting = views::atRest (*dryPane) && views::atRest (*wetPane) && views::atRest (*sidePane);
+        if (! (resting && layers.spectraAtRest))
+            layers.pictureStale = stale = true;
+        layers.spectraAtRest = resting;
+    }
 
     if (stale || changed || liveChanged)
         repaint();

@@ -61,9 +61,9 @@ public:
 
     SpectrumView (Handles handles, const Pane& dry, const Pane& wet, const Pane& side);
 
-    /** One tick: the next frame, the most any pane's tick did, the live de-esser values. Repaints only what
-        changed. */
-    void refresh (const CurveFrame& next, views::Fed fed, views::DeEssLive liveValues);
+    /** One tick: the next frame, whether any pane took an update, the live de-esser values. Repaints only what
+        changed: panes that rest, as they did when last drawn, draw nothing new. */
+    void refresh (const CurveFrame& next, bool newSpectrum, views::DeEssLive liveValues);
 
     /** The spectra's and overlays' inks; repaints on a change. */
     void setInks (const Inks& newInks);
@@ -99,7 +99,7 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
-    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     /** Paints the decay picture behind the spectra, in the curve area; the editor sets it once. */
@@ -145,6 +145,7 @@ private:
         bool overlaysStale = true;
         bool pictureStale = true;
         bool modelStale = true;
+        bool spectraAtRest = false; // the panes rested when the spectra were last marked to be drawn again
     };
 
     /** One spectrum trace as drawn: its line, its peak line and the area under it, in the view's pixels. */

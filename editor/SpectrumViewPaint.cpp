@@ -513,7 +513,7 @@ void SpectrumView::paintBubble (juce::Graphics& g) const
     g.drawText (text, box, juce::Justification::centred, true);
 }
 //==============================================================================
-void SpectrumView::paint (juce::Graphics& g)
+void SpectrumView::paintOverChildren (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     render (scale);

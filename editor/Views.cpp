@@ -50,13 +50,12 @@ bool atRest (const SpectrumPane& pane) noexcept
     return true;
 }
 
-Fed tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
+bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
 {
     if (! tap.ready.load (std::memory_order_acquire))
     {
-        const bool resting = atRest (pane);
         pane.starve();
-        return resting ? Fed::held : Fed::changed;
+        return true;
     }
 
     // Everything in the mailbox is read before it goes back to the audio thread.
@@ -76,13 +75,13 @@ Fed tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
         tap.ready.store (false, std::memory_order_release);
         pane.newSamples = fresh;
         pane.starveCount = 0;
-        return Fed::held;
+        return true;
     }
 
     std::copy (tap.snapshot, tap.snapshot + size, pane.history);
     tap.ready.store (false, std::memory_order_release);
     if (order != expected)
-        return Fed::nothing;
+        return false;
 
     pane.newSamples = fresh;
     pane.starveCount = 0;
@@ -98,6 +97,6 @@ Fed tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
         pane.transformTier (t, length, frames, ! tier.primed);
         tier.primed = true;
     }
-    return Fed::changed;
+    return true;
 }
 } // namespace reverb::views

@@ -13,21 +13,11 @@ struct DeEssLive
     float duckReduction = 0.0f; // 0 or below, held the same way
 };
 
-/** What one tick did to a pane, from least to most: nothing (a snapshot of another order, dropped), held (the
-    pane took its update but reads as before: silence or nothing new on a pane with nothing left to decay) or
-    changed (transformed or decayed). */
-enum class Fed
-{
-    nothing,
-    held,
-    changed
-};
-
 /** Moves a published snapshot into the pane and transforms the tiers it covers, or lets the pane decay
-    when nothing was published. A snapshot whose order is not the pane's first tier's is copied but neither
-    transformed nor decayed. Silence fed to a pane at rest is not transformed: it would leave every bin as it
-    is. Message thread; hands the mailbox back to the audio thread. */
-Fed tick (Taps::Tap& tap, SpectrumPane& pane) noexcept;
+    when nothing was published. True when the pane took the update; false when the snapshot's order is not the
+    pane's first tier's: it is copied but neither transformed nor decayed. Silence fed to a pane at rest is not
+    transformed: it would leave every bin as it is. Message thread; hands the mailbox back to the audio thread. */
+bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept;
 
 /** Whether a pane reads nothing anywhere: every smoothed power 0 and no peak held. */
 bool atRest (const SpectrumPane& pane) noexcept;

@@ -15,7 +15,7 @@ using graph::Target;
 
 struct Graph : testing::GraphRig
 {
-    Graph() { view->refresh ({ raw.read(), 48000.0 }, views::Fed::nothing, {}); }
+    Graph() { view->refresh ({ raw.read(), 48000.0 }, false, {}); }
 };
 } // namespace
 
@@ -88,7 +88,7 @@ TEST (SpectrumView, AFrameWithANonFiniteValueIsStoredWithTheDefault)
     Graph graph;
     auto params = graph.raw.read();
     params.lowcut = std::numeric_limits<float>::quiet_NaN();
-    graph.view->refresh ({ params, 48000.0 }, views::Fed::nothing, {});
+    graph.view->refresh ({ params, 48000.0 }, false, {});
     EXPECT_FLOAT_EQ (graph.view->frame.params.lowcut, 150.0f);
     EXPECT_EQ (graph.view->readout (Target::LowCut), juce::String ("Low cut 150 Hz  12 dB/oct"));
     EXPECT_EQ (graph.view->readout (Target::Width),
@@ -105,14 +105,14 @@ TEST (SpectrumView, BalanceBandsGatherOnlyWithNewSpectraWhileTheStripShows)
         graph.wet->transformTier (t, SpectrumView::Pane::kCapacity, 1, true);
     const auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
 
-    graph.view->refresh (frame, views::Fed::nothing, {});
+    graph.view->refresh (frame, false, {});
     EXPECT_FALSE (graph.view->balance.read().valid);
-    graph.view->refresh (frame, views::Fed::held, {}); // a pane that took its update, even an unchanged one
+    graph.view->refresh (frame, true, {}); // a pane that took its update, even an unchanged one
     EXPECT_TRUE (graph.view->balance.read().valid);
 
     graph.view->setShowStrip (false);
     EXPECT_FALSE (graph.view->balance.read().valid);
-    graph.view->refresh (frame, views::Fed::changed, {});
+    graph.view->refresh (frame, true, {});
     EXPECT_FALSE (graph.view->balance.read().valid);
 }
 
@@ -122,28 +122,31 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
     auto& view = *graph.view;
     testing_support::RepaintProbe viewProbe (view);
     auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
-    const auto repaintsOf = [&] (const CurveFrame& next, views::Fed fed, views::DeEssLive live)
+    const auto repaintsOf = [&] (const CurveFrame& next, bool newSpectrum, views::DeEssLive live)
     {
         viewProbe.clear();
-        view.refresh (next, fed, live);
+        view.refresh (next, newSpectrum, live);
         return viewProbe.count();
     };
 
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, {}), 0); // the same frame again
-    view.refresh (frame, views::Fed::held, {});                 // the strip's bands leave zero: its baseline shows
-    EXPECT_EQ (repaintsOf (frame, views::Fed::held, {}), 0);    // panes fed, nothing moved
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, { -20.0f, 0.0f, 0.0f }), 0); // the de-esser is off
-    EXPECT_EQ (repaintsOf (frame, views::Fed::changed, { -20.0f, 0.0f, 0.0f }), 1);
+    EXPECT_EQ (repaintsOf (frame, false, {}), 0); // the same frame again
+    EXPECT_EQ (repaintsOf (frame, true, {}), 1);  // resting panes, first drawn
+    EXPECT_EQ (repaintsOf (frame, true, {}), 0);  // and resting still, as when drawn
+    EXPECT_EQ (repaintsOf (frame, false, { -20.0f, 0.0f, 0.0f }), 0); // the de-esser is off
+    for (auto& sample : graph.wet->history)
+        sample = 0.1f;
+    graph.wet->transformTier (0, SpectrumView::Pane::kCapacity, 1, true);
+    EXPECT_EQ (repaintsOf (frame, true, { -20.0f, 0.0f, 0.0f }), 1); // a pane that moved
 
     frame.params.deesson = 1.0f;
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, { -20.0f, 0.0f, 0.0f }), 1);  // a new frame
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, { -25.0f, 0.0f, 0.0f }), 1);  // the detector, de-esser on
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, { -25.0f, 0.0f, -3.0f }), 0); // the ducker is off
+    EXPECT_EQ (repaintsOf (frame, false, { -20.0f, 0.0f, 0.0f }), 1);  // a new frame
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, 0.0f }), 1);  // the detector, de-esser on
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 0); // the ducker is off
 
     // The grid moves with the rate: the frequency labels under the plot are drawn again.
     const auto before = view.createComponentSnapshot (view.getLocalBounds());
     frame.sampleRate = 32000.0;
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, { -25.0f, 0.0f, -3.0f }), 1);
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
     const auto after = view.createComponentSnapshot (view.getLocalBounds());
     const auto labels = view.model.plot.withTop (view.model.plot.getBottom()).withHeight (18.0f).toNearestInt();
     int moved = 0;
@@ -153,7 +156,7 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
     EXPECT_GT (moved, 100);
 
     frame.params.lowcut = std::numeric_limits<float>::quiet_NaN(); // stored cleaned, compared raw: every time
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, { -25.0f, 0.0f, -3.0f }), 1);
-    EXPECT_EQ (repaintsOf (frame, views::Fed::nothing, { -25.0f, 0.0f, -3.0f }), 1);
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
 }
 } // namespace reverb::ui

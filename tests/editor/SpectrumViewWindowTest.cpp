@@ -39,7 +39,7 @@ struct Graph : testing::GraphRig
         CurveFrame frame;
         frame.params = raw.read();
         frame.sampleRate = rate;
-        view->refresh (frame, newSpectrum ? views::Fed::changed : views::Fed::nothing, live);
+        view->refresh (frame, newSpectrum, live);
         settle();
     }
 

@@ -34,7 +34,7 @@ TEST (ViewsTick, TransformsEveryTierOfAFullSnapshotAndHandsTheMailboxBack)
 {
     Feeding fed;
     fed.publish (14);
-    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
+    EXPECT_TRUE (tick (*fed.tap, *fed.pane));
 
     EXPECT_FALSE (fed.tap->ready.load());
     EXPECT_EQ (fed.pane->newSamples, 16384);
@@ -54,9 +54,9 @@ TEST (ViewsTick, NothingNewLetsThePaneDecay)
 
     // The smoothed power stays for 15 updates, then halves with each.
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed); // the peaks fall meanwhile
+        EXPECT_TRUE (tick (*fed.tap, *fed.pane)); // the peaks fall meanwhile
     EXPECT_DOUBLE_EQ (fed.powerAt (1000.0), held);
-    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
+    EXPECT_TRUE (tick (*fed.tap, *fed.pane));
     EXPECT_NEAR (fed.powerAt (1000.0), held / 2.0, held * 1.0e-6);
 }
 
@@ -67,27 +67,27 @@ TEST (ViewsTick, ASnapshotOfAnotherOrderIsDroppedWithoutTransformOrDecay)
     ASSERT_EQ (fed.pane->starveCount, 1);
 
     fed.publish (12);
-    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::nothing);
+    EXPECT_FALSE (tick (*fed.tap, *fed.pane));
     EXPECT_FALSE (fed.tap->ready.load());
     EXPECT_EQ (fed.pane->starveCount, 1);
     for (int t = 0; t < fed.pane->tierCount; ++t)
         EXPECT_FALSE (fed.pane->tiers[t].primed) << "tier " << t;
     EXPECT_EQ (fed.powerAt (1000.0), 0.0);
 }
-TEST (ViewsTick, SilenceLeavesAPaneAtRestUntransformedAndSaysSo)
+TEST (ViewsTick, SilenceLeavesAPaneAtRestUntransformed)
 {
     Feeding fed;
     EXPECT_TRUE (atRest (*fed.pane));
     fed.publish (14, 0.0); // the first silence still marks every tier as read from
-    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
+    EXPECT_TRUE (tick (*fed.tap, *fed.pane));
     EXPECT_TRUE (atRest (*fed.pane));
 
-    // At rest, silence and starving leave every bin as it is: the tick says so, and no transform runs.
+    // At rest, silence and starving leave every bin as it is, and no transform runs.
     fed.pane->smoothing = std::numeric_limits<float>::quiet_NaN(); // a transform would leave NaN in every bin
     fed.publish (14, 0.0);
-    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::held);
+    EXPECT_TRUE (tick (*fed.tap, *fed.pane));
     EXPECT_FALSE (fed.tap->ready.load());
-    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::held);
+    EXPECT_TRUE (tick (*fed.tap, *fed.pane));
     EXPECT_TRUE (atRest (*fed.pane));
 }
 
@@ -103,12 +103,10 @@ TEST (ViewsTick, SilenceAfterSoundDecaysThePaneUntilItRests)
     while (! atRest (*fed.pane) && ticks < 1000)
     {
         fed.publish (14, 0.0);
-        EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::changed);
+        EXPECT_TRUE (tick (*fed.tap, *fed.pane));
         ++ticks;
     }
     EXPECT_TRUE (atRest (*fed.pane));
     EXPECT_GT (ticks, 100);
-    fed.publish (14, 0.0);
-    EXPECT_EQ (tick (*fed.tap, *fed.pane), Fed::held);
 }
 } // namespace reverb::views
