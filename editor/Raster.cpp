@@ -165,9 +165,8 @@ void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale
 }
 
 void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
-             juce::Rectangle<int> clip, Laying& laying)
+             juce::Rectangle<int> clip, Laying& laying, juce::Path& outline)
 {
-    juce::Path outline;
     juce::PathStrokeType (thickness).createStrokedPath (outline, path, {}, scale);
     fill (picture, outline, scale, clip, laying);
 }

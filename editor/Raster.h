@@ -74,9 +74,10 @@ private:
 void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, juce::Rectangle<int> clip,
            Laying& laying);
 
-/** Strokes a path `thickness` wide as juce::Graphics::strokePath does, filling the outline with `laying`. */
+/** Strokes a path `thickness` wide as juce::Graphics::strokePath does, filling the outline with `laying`; the
+    outline is built in `outline`, whose storage is reused from one call to the next. */
 void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
-             juce::Rectangle<int> clip, Laying& laying);
+             juce::Rectangle<int> clip, Laying& laying, juce::Path& outline);
 
 /** Where a premultiplied ARGB layer holds anything: runs of columns, row by row, that a clear stretch of fewer
     than a few pixels does not part. */

@@ -187,6 +187,7 @@ private:
     Trace dryTrace, wetTrace;
     views::Halo halo;
     juce::Path haloPath;
+    juce::Path strokeOutline; // a trace line's stroke outline, built again for each line
     Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
 
     /** Where each column of the balance strip reads the bands, for the plot's width and rate it was made for. */

@@ -709,10 +709,10 @@ void SpectrumView::renderPicture()
         raster::fill (out, dryTrace.fill, scale, clip, fill);
         raster::Laying peak (out, { &l.dryPeak });
         raster::stroke (out, dryTrace.peakLine, kPeakWidth, scale, clip,
-                        peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+                        peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed), strokeOutline);
         raster::Laying line (out, { &l.dryLine });
         raster::stroke (out, dryTrace.line, kLineWidth, scale, clip,
-                        line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+                        line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed), strokeOutline);
     }
     if (wetTrace.shown)
     {
@@ -721,9 +721,9 @@ void SpectrumView::renderPicture()
             fill.withCopies (marks, { &wetFull, &bothFull, nullptr });
         raster::fill (out, wetTrace.fill, scale, clip, fill);
         raster::Laying peak (out, { &l.wetPeak });
-        raster::stroke (out, wetTrace.peakLine, kPeakWidth, scale, clip, peak);
+        raster::stroke (out, wetTrace.peakLine, kPeakWidth, scale, clip, peak, strokeOutline);
         raster::Laying line (out, { &l.wetLine });
-        raster::stroke (out, wetTrace.line, kLineWidth, scale, clip, line);
+        raster::stroke (out, wetTrace.line, kLineWidth, scale, clip, line, strokeOutline);
     }
     if (halo.count >= 3)
     {
