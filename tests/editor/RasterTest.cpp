@@ -1,0 +1,204 @@
+#include "editor/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+// The graph's own laying of fills, strokes and overlays against JUCE's software renderer doing the same on a copy
+// of the same picture: every pixel the same.
+namespace reverb::ui::raster
+{
+namespace
+{
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+/** A picture with something under every pixel, so that blending shows. */
+juce::Image background()
+{
+    juce::Image picture (juce::Image::RGB, kWidth, kHeight, false);
+    juce::Graphics g (picture);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff605030),
+                                             (float) kWidth, (float) kHeight, false));
+    g.fillAll();
+    g.setColour (juce::Colours::white.withAlpha (0.3f));
+    for (int x = 0; x < kWidth; x += 7)
+        g.fillRect (x, 0, 2, kHeight);
+    return picture;
+}
+
+/** A jagged trace across the picture at `scale`, as the spectra are: in logical pixels. */
+juce::Path trace (float scale, bool closedUnder)
+{
+    juce::Path path;
+    const float w = kWidth / scale, h = kHeight / scale;
+    if (closedUnder)
+        path.startNewSubPath (-1.0f, h + 1.0f);
+    for (int i = 0; i <= 40; ++i)
+    {
+        const float x = -1.0f + (w + 2.0f) * (float) i / 40.0f;
+        const float y = h * (0.5f + 0.35f * std::sin ((float) i * 1.7f) * std::cos ((float) i * 0.45f));
+        if (i == 0 && ! closedUnder)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+    if (closedUnder)
+    {
+        path.lineTo (w + 1.0f, h + 1.0f);
+        path.closeSubPath();
+    }
+    return path;
+}
+
+juce::FillType plain()
+{
+    return juce::FillType (juce::Colour (0xff9080ff).withAlpha (0.4f));
+}
+
+juce::FillType gradient (float scale)
+{
+    return juce::FillType (juce::ColourGradient::vertical (juce::Colour (0xc0ff9040), 0.0f, juce::Colour (0x20ff9040),
+                                                           kHeight / scale));
+}
+
+int differing (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+
+struct Case
+{
+    const char* name;
+    float scale;
+    std::function<juce::FillType (float scale)> first, second; // the second may be empty
+    float strokeWidth;                                           // 0: the trace filled under
+};
+} // namespace
+
+TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
+{
+    const auto none = std::function<juce::FillType (float)>();
+    const auto flat = [] (float) { return plain(); };
+    const Case cases[] = {
+        { "plain fill at 100 %", 1.0f, flat, none, 0.0f },
+        { "gradient fill at 200 %", 2.0f, gradient, none, 0.0f },
+        { "two fills, one after the other, at 150 %", 1.5f, flat, gradient, 0.0f },
+        { "line 1.3 px at 100 %", 1.0f, flat, none, 1.3f },
+        { "thin line at 200 %", 2.0f, flat, none, 0.6f },
+        { "gradient line at 125 %", 1.25f, gradient, none, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto path = trace (c.scale, c.strokeWidth == 0.0f);
+
+        auto expected = background().createCopy();
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            for (const auto& fill : { c.first, c.second })
+            {
+                if (! fill)
+                    continue;
+                g.setFillType (fill (c.scale));
+                if (c.strokeWidth > 0.0f)
+                    g.strokePath (path, juce::PathStrokeType (c.strokeWidth));
+                else
+                    g.fillPath (path);
+            }
+        }
+
+        auto laid = background().createCopy();
+        RowInks first, second;
+        first.render (c.first (c.scale), c.scale, kHeight);
+        if (c.second)
+            second.render (c.second (c.scale), c.scale, kHeight);
+        {
+            juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
+            juce::Path outline;
+            const juce::Rectangle<int> all (kWidth, kHeight);
+            if (c.strokeWidth > 0.0f)
+            {
+                Laying laying (out, { &first });
+                stroke (out, path, c.strokeWidth, c.scale, all, laying, outline);
+            }
+            else
+            {
+                Laying laying = c.second ? Laying (out, { &first, &second }) : Laying (out, { &first });
+                fill (out, path, c.scale, all, laying);
+            }
+        }
+        EXPECT_EQ (differing (expected, laid), 0);
+    }
+}
+
+TEST (Raster, AFullCoverCopiedFromAFullPictureIsWhatLayingWouldGive)
+{
+    const float scale = 2.0f;
+    const auto path = trace (scale, true);
+    RowInks ink;
+    ink.render (gradient (scale), scale, kHeight);
+
+    // The full picture: the ink laid over every pixel of the background.
+    auto full = background().createCopy();
+    {
+        juce::Graphics g (full);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setFillType (gradient (scale));
+        g.fillRect (juce::Rectangle<float> (-1.0f, -1.0f, kWidth, kHeight));
+    }
+    auto expected = background().createCopy();
+    {
+        juce::Graphics g (expected);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setFillType (gradient (scale));
+        g.fillPath (path);
+    }
+
+    auto laid = background().createCopy();
+    std::vector<std::uint8_t> marks ((size_t) (kWidth * kHeight), 0);
+    {
+        juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData fullPixels (full, juce::Image::BitmapData::readOnly);
+        Laying laying (out, { &ink });
+        laying.withCopies (marks.data(), { &fullPixels });
+        fill (out, path, scale, { kWidth, kHeight }, laying);
+    }
+    EXPECT_EQ (differing (expected, laid), 0);
+}
+
+TEST (Raster, AnOverlayLaidByItsRunsIsWhatDrawingTheImageGives)
+{
+    juce::Image layer (juce::Image::ARGB, kWidth, kHeight, true);
+    {
+        juce::Graphics g (layer);
+        g.setColour (juce::Colours::orange.withAlpha (0.7f));
+        g.drawEllipse (10.5f, 8.5f, 30.0f, 20.0f, 2.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.35f));
+        g.drawLine (0.0f, 50.0f, (float) kWidth, 40.0f, 1.4f);
+        g.fillRect (60, 5, 3, 3); // apart from the others by more than the runs join across
+    }
+    auto expected = background().createCopy();
+    {
+        juce::Graphics g (expected);
+        g.drawImageAt (layer, 0, 0);
+    }
+
+    auto laid = background().createCopy();
+    {
+        juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readOnly);
+        Runs runs;
+        runs.of (pixels);
+        EXPECT_GT (runs.runs.size(), 0u);
+        layOver (out, pixels, runs);
+    }
+    EXPECT_EQ (differing (expected, laid), 0);
+}
+} // namespace reverb::ui::raster
