@@ -45,7 +45,6 @@ struct Shown
         while (! processor->atlas.atlas.ready.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
 
-        testing_support::Noise noise;
         for (auto* tap : taps())
         {
             for (auto& sample : tap->snapshot)
@@ -91,6 +90,14 @@ struct Shown
         telemetry.fresh.store (true);
     }
 
+    /** Fresh noise in every tap, as a playing loop brings: the spectra move from one tick to the next. */
+    void stir()
+    {
+        for (auto* tap : taps())
+            for (auto& sample : tap->snapshot)
+                sample = noise.next();
+    }
+
     /** One refresh of what was just published; seconds taken. */
     double pull()
     {
@@ -104,6 +111,7 @@ struct Shown
     std::unique_ptr<reverb::ReverbProcessor> processor = std::make_unique<reverb::ReverbProcessor>();
     std::unique_ptr<reverb::ReverbEditor> editor;
     std::unique_ptr<testing_support::OnScreen> screen;
+    testing_support::Noise noise;
     std::uint64_t published = 0;
     bool fits = false; // on a display with room for the size asked for
 };
@@ -216,8 +224,8 @@ double threadSeconds()
     return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
 }
 
-// One whole tick while a loop plays, at a zoom in percent: a tick's worth of new samples in each tap and a meter
-// frame taken in, then whatever the tick asked to repaint painted by the window's peer. Timed as the CPU the
+// One whole tick while a loop plays, at a zoom in percent: a tick's worth of new samples in each tap, fresh noise
+// that moves the spectra, and a meter frame taken in, then whatever the tick asked to repaint painted by the window's peer. Timed as the CPU the
 // message thread spends on it, whoever paints: JUCE's own repaint timer may come first while the X server's answer
 // is let in.
 void editorTick (benchmark::State& state)
@@ -234,6 +242,7 @@ void editorTick (benchmark::State& state)
     double busySeconds = 0.0;
     for (auto _ : state)
     {
+        shown.stir();
         const int before = shown.look.pictures;
         const double start = threadSeconds();
         shown.pull();

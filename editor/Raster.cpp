@@ -152,23 +152,42 @@ void Laying::handleEdgeTableLineFull (int x, int width) noexcept
 }
 
 //==============================================================================
-void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, juce::Rectangle<int> clip,
+Region::Region (juce::Rectangle<int> area) : list (area) {}
+
+Region::Region (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit) : list (rectangles)
+{
+    list.clipTo (limit);
+    list.consolidate();
+    // A table's cover inside its bounds does not depend on them, and the mask's is full or none, so a pixel of
+    // the region takes what it would take from a table over the whole picture.
+    if (list.getNumRectangles() > 1)
+        mask.emplace (list);
+}
+
+void Region::clip (juce::EdgeTable& table) const
+{
+    if (mask)
+        table.clipToEdgeTable (*mask);
+}
+
+void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, const Region& region,
            Laying& laying)
 {
-    clip = clip.getIntersection ({ picture.width, picture.height });
+    const auto bounds = region.bounds().getIntersection ({ picture.width, picture.height });
     const auto transform = juce::AffineTransform::scale (scale);
-    if (clip.isEmpty() || ! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clip))
+    if (bounds.isEmpty() || ! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
         return;
-    // The renderer builds its table over the clip's bounds, which are the rectangle itself.
-    const juce::EdgeTable table (clip, path, transform);
+    // The renderer builds its table over the clip's bounds, which for a rectangle are the rectangle itself.
+    juce::EdgeTable table (bounds, path, transform);
+    region.clip (table);
     table.iterate (laying);
 }
 
 void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
-             juce::Rectangle<int> clip, Laying& laying, juce::Path& outline)
+             const Region& region, Laying& laying, juce::Path& outline)
 {
     juce::PathStrokeType (thickness).createStrokedPath (outline, path, {}, scale);
-    fill (picture, outline, scale, clip, laying);
+    fill (picture, outline, scale, region, laying);
 }
 
 void Runs::of (const juce::Image::BitmapData& layer)
@@ -199,31 +218,37 @@ void Runs::of (const juce::Image::BitmapData& layer)
     rowStart[static_cast<std::size_t> (layer.height)] = static_cast<int> (runs.size());
 }
 
-void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs)
+void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs,
+              const Region& region)
 {
     jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3
              && layer.pixelFormat == juce::Image::ARGB);
     const int height = std::min ({ picture.height, layer.height, static_cast<int> (runs.rowStart.size()) - 1 });
-    for (int y = 0; y < height; ++y)
-    {
-        auto* destRow = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y));
-        const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
-        for (int i = runs.rowStart[static_cast<std::size_t> (y)]; i < runs.rowStart[static_cast<std::size_t> (y) + 1];
-             ++i)
+    for (const auto& area : region.rectangles())
+        for (int y = std::max (0, area.getY()); y < std::min (height, area.getBottom()); ++y)
         {
-            const auto run = runs.runs[static_cast<std::size_t> (i)];
-            auto* dest = destRow + run.getStart();
-            const auto* src = srcRow + run.getStart();
-            // PixelRGB::blend of a premultiplied pixel, channel by channel and without a branch: each channel is
-            // the layer's plus what its transparency lets through, at most 255. A clear pixel leaves it as it is.
-            for (int x = run.getStart(); x < run.getEnd(); ++x, ++dest, ++src)
+            auto* destRow = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y));
+            const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
+            for (int i = runs.rowStart[static_cast<std::size_t> (y)];
+                 i < runs.rowStart[static_cast<std::size_t> (y) + 1]; ++i)
             {
-                const juce::uint32 clear = 0x100u - src->getAlpha();
-                dest->setARGB (0xff, (juce::uint8) std::min (255u, src->getRed() + ((dest->getRed() * clear) >> 8)),
-                               (juce::uint8) std::min (255u, src->getGreen() + ((dest->getGreen() * clear) >> 8)),
-                               (juce::uint8) std::min (255u, src->getBlue() + ((dest->getBlue() * clear) >> 8)));
+                const auto run = runs.runs[static_cast<std::size_t> (i)];
+                const int start = std::max (run.getStart(), area.getX());
+                const int end = std::min ({ run.getEnd(), area.getRight(), picture.width });
+                auto* dest = destRow + start;
+                const auto* src = srcRow + start;
+                // PixelRGB::blend of a premultiplied pixel, channel by channel and without a branch: each channel
+                // is the layer's plus what its transparency lets through, at most 255. A clear pixel leaves it as
+                // it is.
+                for (int x = start; x < end; ++x, ++dest, ++src)
+                {
+                    const juce::uint32 clear = 0x100u - src->getAlpha();
+                    dest->setARGB (
+                        0xff, (juce::uint8) std::min (255u, src->getRed() + ((dest->getRed() * clear) >> 8)),
+                        (juce::uint8) std::min (255u, src->getGreen() + ((dest->getGreen() * clear) >> 8)),
+                        (juce::uint8) std::min (255u, src->getBlue() + ((dest->getBlue() * clear) >> 8)));
+                }
             }
         }
-    }
 }
 } // namespace reverb::ui::raster

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace reverb::ui::raster
@@ -69,15 +70,34 @@ private:
     juce::PixelARGB rowInk[2]{};
 };
 
-/** Fills a path on an RGB picture drawn at `scale`, clipped to `clip` (picture pixels), as JUCE would fill it
+/** The pixels of a picture a pass may lay: a rectangle, or a list of them. A pixel inside is laid exactly as
+    if the pass laid the whole picture. */
+class Region
+{
+public:
+    explicit Region (juce::Rectangle<int> area);
+    /** The rectangles' pixels that lie within `limit`. */
+    Region (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit);
+
+    juce::Rectangle<int> bounds() const noexcept { return list.getBounds(); }
+    const juce::RectangleList<int>& rectangles() const noexcept { return list; }
+    /** Keeps a table built over the bounds to the region's pixels. */
+    void clip (juce::EdgeTable& table) const;
+
+private:
+    juce::RectangleList<int> list;
+    std::optional<juce::EdgeTable> mask; // when the bounds hold pixels outside the region
+};
+
+/** Fills a path on an RGB picture drawn at `scale`, within `region` (picture pixels), as JUCE would fill it
     with `laying`'s fills. */
-void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, juce::Rectangle<int> clip,
+void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, const Region& region,
            Laying& laying);
 
 /** Strokes a path `thickness` wide as juce::Graphics::strokePath does, filling the outline with `laying`; the
     outline is built in `outline`, whose storage is reused from one call to the next. */
 void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
-             juce::Rectangle<int> clip, Laying& laying, juce::Path& outline);
+             const Region& region, Laying& laying, juce::Path& outline);
 
 /** Where a premultiplied ARGB layer holds anything: runs of columns, row by row, that a clear stretch of fewer
     than a few pixels does not part. */
@@ -90,7 +110,8 @@ struct Runs
     std::vector<juce::Range<int>> runs;
 };
 
-/** Lays a premultiplied ARGB layer of the picture's size over the picture, as juce::Graphics::drawImageAt does,
-    only where its runs are. */
-void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs);
+/** Lays a premultiplied ARGB layer of the picture's size over the picture within `region`, as
+    juce::Graphics::drawImageAt does, only where its runs are. */
+void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs,
+              const Region& region);
 } // namespace reverb::ui::raster

@@ -153,8 +153,9 @@ void SpectrumView::setShowStrip (bool show)
 
 void SpectrumView::backdropChanged()
 {
-    staleUnder (input().curveArea().expanded (2.0f));
-    repaint();
+    const auto area = input().curveArea().expanded (2.0f);
+    staleUnder (area);
+    repaint (area.getSmallestIntegerContainer());
 }
 
 void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeEssLive liveValues)
@@ -169,31 +170,43 @@ void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeE
     frame = cleaned (next);
     live = liveValues;
 
-    bool stale = false;
     if (rateChanged)
         staleAll(); // the frequency grid depends on the rate
     if (changed || liveChanged)
+    {
         staleOverlays();
+        repaint();
+    }
 
     if (newSpectrum && showStrip && frame.sampleRate > 0.0)
     {
         balance.update (*wetPane, *dryPane, frame.sampleRate);
         if (updateStrip())
         {
-            staleUnder (input().plot().withHeight (kStripRepaintPx));
-            stale = true;
+            const auto area = input().plot().withHeight (kStripRepaintPx);
+            staleUnder (area);
+            repaint (area.getSmallestIntegerContainer());
         }
     }
     if (newSpectrum)
     {
         const bool resting = views::atRest (*dryPane) && views::atRest (*wetPane) && views::atRest (*sidePane);
         if (! (resting && layers.spectraAtRest))
-            layers.pictureStale = stale = true;
+        {
+            // Over a picture drawn whole at this size, only where the traces moved is drawn again.
+            if (layers.pictureStale || layers.groundStale || layers.scale <= 0.0f)
+            {
+                layers.pictureStale = true;
+                repaint();
+            }
+            else
+            {
+                buildTraces();
+                tracesMoved();
+            }
+        }
         layers.spectraAtRest = resting;
     }
-
-    if (stale || changed || liveChanged)
-        repaint();
 }
 
 void SpectrumView::staleAll()
@@ -212,9 +225,9 @@ void SpectrumView::staleFull()
 void SpectrumView::staleUnder (juce::Rectangle<float> area)
 {
     layers.underStale.add (pixels (area));
+    layers.pictureDirty.add (pixels (area));
     if (area.intersects (input().curveArea()))
         staleFull();
-    layers.pictureStale = true;
 }
 
 void SpectrumView::staleOverlays()

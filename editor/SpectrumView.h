@@ -137,7 +137,8 @@ private:
         std::vector<std::uint8_t> marks; // per pixel while the spectra are laid: what it holds
         raster::Runs overlayRuns;        // where the overlays hold anything
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
-        juce::RectangleList<int> underStale; // pixels of `under` to draw again
+        juce::RectangleList<int> underStale;   // pixels of `under` to draw again
+        juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it
         bool groundStale = true;
         bool fullStale = true;
         int fullWait = 0; // paints to let pass before the full pictures are made
@@ -154,6 +155,19 @@ private:
         std::vector<graph::Pt> main, peak;
         juce::Path line, peakLine, fill;
         bool shown = false;
+    };
+
+    /** How far up and down the spectra reach in each band of columns across the view: the dry trace, and the
+        wet trace with its halo. A band they do not reach holds an empty span. */
+    struct Reach
+    {
+        struct Span
+        {
+            float top = 1.0e9f, bottom = -1.0e9f;
+            bool isEmpty() const noexcept { return bottom < top; }
+        };
+        std::vector<Span> dry, wet;
+        bool dryShown = false, wetShown = false, haloShown = false;
     };
 
     graph::Input input() const;
@@ -180,13 +194,18 @@ private:
     void renderFull();
     void renderInks();
     void renderOverlays();
-    void renderPicture();
+    /** Walks the panes into the traces and the halo, and works out where they reach. */
+    void buildTraces();
+    /** The traces were built again: only the bands where they moved are drawn again, and repainted. */
+    void tracesMoved();
+    void renderPicture (const juce::RectangleList<int>& area);
     juce::Rectangle<int> pixels (juce::Rectangle<float> area) const;
 
     Layers layers;
     Trace dryTrace, wetTrace;
     views::Halo halo;
     juce::Path haloPath;
+    Reach reach, lastReach; // of the traces as built now, and as built before them
     juce::Path strokeOutline; // a trace line's stroke outline, built again for each line
     Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
 

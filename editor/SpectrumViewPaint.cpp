@@ -20,6 +20,10 @@ constexpr float kTraceFadeShare = 0.07f; // the traces fade out over the bottom 
 constexpr float kTraceFadeMinPx = 18.0f;
 constexpr int kMaxTraceColumns = views::Halo::kMaxColumns;
 constexpr int kFadedMarginPx = 2; // over a device pixel at the smallest zoom, 75 %
+constexpr float kBandPx = 8.0f;   // the traces' moves are drawn again in bands of columns this wide
+// How far a trace's ink reaches past its points: half a line's width, a mitred joint's reach of three times that,
+// and a device pixel of antialiasing at the smallest zoom.
+constexpr float kReachMarginPx = 5.0f;
 
 juce::Font font (float px)
 {
@@ -535,7 +539,7 @@ void SpectrumView::render (float scale)
             *image = juce::Image (juce::Image::RGB, width, height, false);
         l.overlays = juce::Image (juce::Image::ARGB, width, height, true);
         l.marks.assign (static_cast<std::size_t> (width) * static_cast<std::size_t> (height), kUnder);
-        l.groundStale = l.inksStale = l.overlaysStale = l.modelStale = true;
+        l.groundStale = l.inksStale = l.overlaysStale = l.modelStale = l.pictureStale = true;
     }
 
     if (l.modelStale)
@@ -552,6 +556,7 @@ void SpectrumView::render (float scale)
         l.underStale = juce::Rectangle<int> (width, height);
         l.fullStale = true;
         l.fullWait = 0;
+        l.pictureStale = true;
     }
     if (l.inksStale)
         renderInks();
@@ -564,7 +569,14 @@ void SpectrumView::render (float scale)
     if (l.overlaysStale)
         renderOverlays();
     if (l.pictureStale)
-        renderPicture();
+    {
+        buildTraces();
+        renderPicture (juce::Rectangle<int> (width, height));
+    }
+    else if (! l.pictureDirty.isEmpty())
+        renderPicture (l.pictureDirty);
+    l.pictureStale = false;
+    l.pictureDirty.clear();
 }
 
 void SpectrumView::renderInks()
@@ -643,12 +655,8 @@ void SpectrumView::renderOverlays()
     l.overlaysStale = false;
 }
 
-void SpectrumView::renderPicture()
+void SpectrumView::buildTraces()
 {
-    auto& l = layers;
-    copyPixels (l.under, l.picture, l.picture.getBounds());
-    std::fill (l.marks.begin(), l.marks.end(), kUnder);
-
     const auto in = input();
     const auto area = in.curveArea();
     const auto map = in.map();
@@ -690,12 +698,137 @@ void SpectrumView::renderPicture()
     views::Halo::build (halo, *wetPane, *sidePane, map, frame.sampleRate, walk (wetTrace));
     close (wetTrace);
 
+    const auto haloTop = [&] (int i) { return area.getY() + halo.y[i] - halo.thickness[i]; };
+    const auto haloBottom = [&] (int i)
+    { return std::min (area.getBottom(), area.getY() + halo.y[i] + halo.thickness[i]); };
+    if (halo.count >= 3)
+    {
+        auto& path = haloPath;
+        path.clear();
+        path.startNewSubPath (area.getX() + halo.x[0], haloTop (0));
+        for (int i = 1; i < halo.count; ++i)
+            path.lineTo (area.getX() + halo.x[i], std::min (area.getBottom(), haloTop (i)));
+        for (int i = halo.count; --i >= 0;)
+            path.lineTo (area.getX() + halo.x[i], haloBottom (i));
+        path.closeSubPath();
+    }
+
+    // Where the inks reach, band by band: each segment over the bands its ink may touch.
+    std::swap (reach, lastReach);
+    const int bands = (int) std::ceil ((float) getWidth() / kBandPx) + 1;
+    for (auto* spans : { &reach.dry, &reach.wet })
+        spans->assign (static_cast<std::size_t> (bands), {});
+    const auto over = [bands] (std::vector<Reach::Span>& spans, float x0, float x1, float top, float bottom)
+    {
+        const int from = std::clamp ((int) std::floor ((x0 - kReachMarginPx) / kBandPx), 0, bands - 1);
+        const int to = std::clamp ((int) std::floor ((x1 + kReachMarginPx) / kBandPx), 0, bands - 1);
+        for (int b = from; b <= to; ++b)
+        {
+            auto& span = spans[static_cast<std::size_t> (b)];
+            span.top = std::min (span.top, top);
+            span.bottom = std::max (span.bottom, bottom);
+        }
+    };
+    const auto traceOver = [&] (const Trace& trace, std::vector<Reach::Span>& spans)
+    {
+        if (! trace.shown)
+            return;
+        const int n = (int) trace.main.size() - 1;
+        for (int i = 0; i < n; ++i)
+        {
+            const int j = std::min (i + 1, n - 1);
+            const auto& a = trace.main[(size_t) i];
+            const auto& b = trace.main[(size_t) j];
+            const auto& pa = trace.peak[(size_t) i];
+            const auto& pb = trace.peak[(size_t) j];
+            over (spans, a.x, b.x, std::min ({ a.y, b.y, pa.y, pb.y }), std::max ({ a.y, b.y, pa.y, pb.y }));
+        }
+        // The fill's edge from the last point down to the corner moves with that point.
+        const auto& last = trace.main[(size_t) n - 1];
+        over (spans, last.x, area.getRight(), last.y, area.getBottom());
+    };
+    traceOver (dryTrace, reach.dry);
+    traceOver (wetTrace, reach.wet);
+    if (halo.count >= 3)
+        for (int i = 0; i + 1 < halo.count; ++i)
+            over (reach.wet, area.getX() + halo.x[i], area.getX() + halo.x[i + 1],
+                  std::min (haloTop (i), haloTop (i + 1)),
+                  std::max ({ haloTop (i), haloTop (i + 1), haloBottom (i), haloBottom (i + 1) }));
+    reach.dryShown = dryTrace.shown;
+    reach.wetShown = wetTrace.shown;
+    reach.haloShown = halo.count >= 3;
+}
+
+void SpectrumView::tracesMoved()
+{
+    auto& l = layers;
+    if (reach.dryShown != lastReach.dryShown || reach.wetShown != lastReach.wetShown
+        || reach.haloShown != lastReach.haloShown || reach.dry.size() != lastReach.dry.size())
+    {
+        l.pictureStale = true;
+        repaint();
+        return;
+    }
+    const auto plot = rounded (model.plot).toFloat();
+    juce::Rectangle<float> run;
+    const auto flush = [&]
+    {
+        run = run.getIntersection (plot);
+        if (! run.isEmpty())
+        {
+            l.pictureDirty.add (pixels (run));
+            repaint (run.getSmallestIntegerContainer());
+        }
+        run = {};
+    };
+    // Neighbouring bands are drawn as one where that adds little: fewer, larger rectangles cost less to lay,
+    // clear and send to the display than many thin ones.
+    const auto moved = [&] (const std::vector<Reach::Span>& now, const std::vector<Reach::Span>& before)
+    {
+        for (std::size_t b = 0; b < now.size(); ++b)
+        {
+            if (now[b].isEmpty() && before[b].isEmpty())
+            {
+                flush();
+                continue;
+            }
+            const float top = std::min (now[b].top, before[b].top) - kReachMarginPx;
+            const float bottom = std::max (now[b].bottom, before[b].bottom) + kReachMarginPx;
+            const juce::Rectangle<float> band ((float) b * kBandPx, top, kBandPx, bottom - top);
+            const auto joined = run.isEmpty() ? band : run.getUnion (band);
+            if (joined.getWidth() * joined.getHeight()
+                > 1.25f * (run.getWidth() * run.getHeight() + band.getWidth() * band.getHeight()))
+            {
+                flush();
+                run = band;
+            }
+            else
+                run = joined;
+        }
+        flush();
+    };
+    moved (reach.dry, lastReach.dry);
+    moved (reach.wet, lastReach.wet);
+}
+
+void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
+{
+    auto& l = layers;
+    const raster::Region region (area, { l.width, l.height });
+    for (const auto& r : region.rectangles())
+    {
+        copyPixels (l.under, l.picture, r);
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            std::fill_n (l.marks.begin() + static_cast<std::ptrdiff_t> (y) * l.width + r.getX(), r.getWidth(), kUnder);
+    }
+    // The spectra and the overlays lie inside the plot.
+    const raster::Region traces (region.rectangles(), pixels (rounded (model.plot).toFloat()));
+
     juce::Image::BitmapData out (l.picture, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData dryFull (l.dryFull, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData wetFull (l.wetFull, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData bothFull (l.bothFull, juce::Image::BitmapData::readOnly);
     const bool copies = ! l.fullStale;
-    const auto clip = pixels (rounded (model.plot).toFloat());
     auto* marks = l.marks.data();
     const float scale = l.scale;
 
@@ -706,12 +839,12 @@ void SpectrumView::renderPicture()
         if (copies)
             fill.withCopies (marks, { &dryFull });
         fill.withMarks (marks, { kDryFull }, kMixed);
-        raster::fill (out, dryTrace.fill, scale, clip, fill);
+        raster::fill (out, dryTrace.fill, scale, traces, fill);
         raster::Laying peak (out, { &l.dryPeak });
-        raster::stroke (out, dryTrace.peakLine, kPeakWidth, scale, clip,
+        raster::stroke (out, dryTrace.peakLine, kPeakWidth, scale, traces,
                         peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed), strokeOutline);
         raster::Laying line (out, { &l.dryLine });
-        raster::stroke (out, dryTrace.line, kLineWidth, scale, clip,
+        raster::stroke (out, dryTrace.line, kLineWidth, scale, traces,
                         line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed), strokeOutline);
     }
     if (wetTrace.shown)
@@ -719,28 +852,18 @@ void SpectrumView::renderPicture()
         raster::Laying fill (out, { &l.well, &l.wetFill });
         if (copies)
             fill.withCopies (marks, { &wetFull, &bothFull, nullptr });
-        raster::fill (out, wetTrace.fill, scale, clip, fill);
+        raster::fill (out, wetTrace.fill, scale, traces, fill);
         raster::Laying peak (out, { &l.wetPeak });
-        raster::stroke (out, wetTrace.peakLine, kPeakWidth, scale, clip, peak, strokeOutline);
+        raster::stroke (out, wetTrace.peakLine, kPeakWidth, scale, traces, peak, strokeOutline);
         raster::Laying line (out, { &l.wetLine });
-        raster::stroke (out, wetTrace.line, kLineWidth, scale, clip, line, strokeOutline);
+        raster::stroke (out, wetTrace.line, kLineWidth, scale, traces, line, strokeOutline);
     }
     if (halo.count >= 3)
     {
-        auto& path = haloPath;
-        path.clear();
-        path.startNewSubPath (area.getX() + halo.x[0], area.getY() + halo.y[0] - halo.thickness[0]);
-        for (int i = 1; i < halo.count; ++i)
-            path.lineTo (area.getX() + halo.x[i],
-                         std::min (area.getBottom(), area.getY() + halo.y[i] - halo.thickness[i]));
-        for (int i = halo.count; --i >= 0;)
-            path.lineTo (area.getX() + halo.x[i],
-                         std::min (area.getBottom(), area.getY() + halo.y[i] + halo.thickness[i]));
-        path.closeSubPath();
         raster::Laying side (out, { &l.halo });
-        raster::fill (out, path, scale, clip, side);
+        raster::fill (out, haloPath, scale, traces, side);
     }
-    raster::layOver (out, juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlayRuns);
-    l.pictureStale = false;
+    raster::layOver (out, juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlayRuns,
+                     traces);
 }
 } // namespace reverb::ui

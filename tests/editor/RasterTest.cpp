@@ -126,12 +126,12 @@ TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
             if (c.strokeWidth > 0.0f)
             {
                 Laying laying (out, { &first });
-                stroke (out, path, c.strokeWidth, c.scale, all, laying, outline);
+                stroke (out, path, c.strokeWidth, c.scale, Region (all), laying, outline);
             }
             else
             {
                 Laying laying = c.second ? Laying (out, { &first, &second }) : Laying (out, { &first });
-                fill (out, path, c.scale, all, laying);
+                fill (out, path, c.scale, Region (all), laying);
             }
         }
         EXPECT_EQ (differing (expected, laid), 0);
@@ -168,7 +168,7 @@ TEST (Raster, AFullCoverCopiedFromAFullPictureIsWhatLayingWouldGive)
         const juce::Image::BitmapData fullPixels (full, juce::Image::BitmapData::readOnly);
         Laying laying (out, { &ink });
         laying.withCopies (marks.data(), { &fullPixels });
-        fill (out, path, scale, { kWidth, kHeight }, laying);
+        fill (out, path, scale, Region ({ kWidth, kHeight }), laying);
     }
     EXPECT_EQ (differing (expected, laid), 0);
 }
@@ -197,7 +197,7 @@ TEST (Raster, AnOverlayLaidByItsRunsIsWhatDrawingTheImageGives)
         Runs runs;
         runs.of (pixels);
         EXPECT_GT (runs.runs.size(), 0u);
-        layOver (out, pixels, runs);
+        layOver (out, pixels, runs, Region ({ kWidth, kHeight }));
     }
     EXPECT_EQ (differing (expected, laid), 0);
 }

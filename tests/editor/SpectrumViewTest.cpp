@@ -1,6 +1,7 @@
 #include "editor/SpectrumView.h"
 
 #include "tests/editor/GraphRig.h"
+#include "tests/editor/PaneFeed.h"
 #include "tests/support/RepaintProbe.h"
 
 #include <gtest/gtest.h>
@@ -130,13 +131,13 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
     };
 
     EXPECT_EQ (repaintsOf (frame, false, {}), 0); // the same frame again
-    EXPECT_EQ (repaintsOf (frame, true, {}), 1);  // resting panes, first drawn
+    EXPECT_GE (repaintsOf (frame, true, {}), 1);  // resting panes, first drawn
     EXPECT_EQ (repaintsOf (frame, true, {}), 0);  // and resting still, as when drawn
     EXPECT_EQ (repaintsOf (frame, false, { -20.0f, 0.0f, 0.0f }), 0); // the de-esser is off
     for (auto& sample : graph.wet->history)
         sample = 0.1f;
     graph.wet->transformTier (0, SpectrumView::Pane::kCapacity, 1, true);
-    EXPECT_EQ (repaintsOf (frame, true, { -20.0f, 0.0f, 0.0f }), 1); // a pane that moved
+    EXPECT_GE (repaintsOf (frame, true, { -20.0f, 0.0f, 0.0f }), 1); // a pane that moved, where it moved
 
     frame.params.deesson = 1.0f;
     EXPECT_EQ (repaintsOf (frame, false, { -20.0f, 0.0f, 0.0f }), 1);  // a new frame
@@ -158,5 +159,55 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
     frame.params.lowcut = std::numeric_limits<float>::quiet_NaN(); // stored cleaned, compared raw: every time
     EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
     EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
+}
+
+TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Graph graph;
+        graph.processor->parameters.getParameter ("deesson")->setValueNotifyingHost (1.0f); // overlays over them
+        auto& moving = *graph.view;
+        // A second view of the same panes, drawn whole once at the end.
+        SpectrumView whole (SpectrumView::Handles::of (
+                                [&graph] (const char* id)
+                                { return params::Handle (graph.processor->parameters.getParameter (id), {}); }),
+                            *graph.dry, *graph.wet, *graph.side);
+        whole.setSize (moving.getWidth(), moving.getHeight());
+        testing_support::RepaintProbe probe (moving);
+        const auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
+        const auto bounds = moving.getLocalBounds();
+        moving.refresh (frame, false, {});
+        whole.refresh (frame, false, {});
+
+        for (int step = 0; step < 10; ++step)
+        {
+            // Loud, then quieter and duller: the traces move by a little and by a lot.
+            const float gain = step < 6 ? 0.3f : 0.05f;
+            testing_support::feedNoise (*graph.dry, gain, 0.5f, 100u + (std::uint32_t) step);
+            testing_support::feedNoise (*graph.wet, gain, step < 6 ? 0.2f : 0.8f, 200u + (std::uint32_t) step);
+            testing_support::feedNoise (*graph.side, 0.5f * gain, 0.2f, 300u + (std::uint32_t) step);
+            probe.clear();
+            moving.refresh (frame, true, {});
+            whole.refresh (frame, true, {}); // the balance strip gathers alike
+            if (step > 0)
+            {
+                std::int64_t repainted = 0;
+                for (const auto& r : probe.area())
+                    repainted += (std::int64_t) r.getWidth() * r.getHeight();
+                EXPECT_LT (repainted, (std::int64_t) bounds.getWidth() * bounds.getHeight());
+            }
+            moving.createComponentSnapshot (bounds, true, scale);
+        }
+
+        const auto drawn = moving.createComponentSnapshot (bounds, true, scale);
+        const auto expected = whole.createComponentSnapshot (bounds, true, scale);
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
 }
 } // namespace reverb::ui

@@ -13,7 +13,7 @@ public:
     explicit RepaintProbe (juce::Component& watched) : component (watched)
     {
         component.setVisible (true);
-        component.setCachedComponentImage (counter = new Counter());
+        component.setCachedComponentImage (counter = new Counter (component));
         clear(); // setting the image repaints once
     }
 
@@ -24,16 +24,29 @@ public:
 
     /** Repaints asked for since the probe was attached or last cleared. */
     int count() const { return counter->repaints; }
-    void clear() { counter->repaints = 0; }
+    /** The pixels those repaints cover, in the component's coordinates. */
+    const juce::RectangleList<int>& area() const { return counter->area; }
+    void clear()
+    {
+        counter->repaints = 0;
+        counter->area.clear();
+    }
 
 private:
     struct Counter : juce::CachedComponentImage
     {
+        explicit Counter (juce::Component& watched) : component (watched) {}
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return ++repaints > 0; }
-        bool invalidate (const juce::Rectangle<int>&) override { return ++repaints > 0; }
+        bool invalidateAll() override { return invalidate (component.getLocalBounds()); }
+        bool invalidate (const juce::Rectangle<int>& rectangle) override
+        {
+            area.add (rectangle);
+            return ++repaints > 0;
+        }
         void releaseResources() override {}
+        juce::Component& component;
         int repaints = 0;
+        juce::RectangleList<int> area;
     };
 
     juce::Component& component;
