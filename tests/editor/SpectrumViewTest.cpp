@@ -163,7 +163,7 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
 
 TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
 {
-    for (const float scale : { 1.0f, 2.0f })
+    for (const float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
     {
         SCOPED_TRACE (scale);
         Graph graph;
