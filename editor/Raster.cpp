@@ -152,35 +152,135 @@ void Laying::handleEdgeTableLineFull (int x, int width) noexcept
 }
 
 //==============================================================================
-Region::Region (juce::Rectangle<int> area) : list (area) {}
-
-Region::Region (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit) : list (rectangles)
+Region::Region (juce::Rectangle<int> area)
 {
-    list.clipTo (limit);
-    list.consolidate();
-    // A table's cover inside its bounds does not depend on them, and the mask's is full or none, so a pixel of
-    // the region takes what it would take from a table over the whole picture.
-    if (list.getNumRectangles() > 1)
-        mask.emplace (list);
+    set (area, area);
 }
 
-void Region::clip (juce::EdgeTable& table) const
+void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit)
 {
-    if (mask)
-        table.clipToEdgeTable (*mask);
+    box = {};
+    within = limit;
+    const int height = std::max (0, limit.getBottom());
+    counts.assign (static_cast<std::size_t> (height), 0);
+    for (auto area : rectangles)
+    {
+        area = area.getIntersection (limit);
+        box = box.isEmpty() ? area : box.getUnion (area);
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            ++counts[static_cast<std::size_t> (y)];
+    }
+    auto& start = runs.rowStart;
+    start.assign (static_cast<std::size_t> (height) + 1, 0);
+    for (int y = 0; y < height; ++y)
+        start[static_cast<std::size_t> (y) + 1] = start[static_cast<std::size_t> (y)] + counts[static_cast<std::size_t> (y)];
+    runs.runs.resize (static_cast<std::size_t> (start.back()));
+    std::fill (counts.begin(), counts.end(), 0);
+    for (auto area : rectangles)
+    {
+        area = area.getIntersection (limit);
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            runs.runs[static_cast<std::size_t> (start[static_cast<std::size_t> (y)] + counts[static_cast<std::size_t> (y)]++)] =
+                { area.getX(), area.getRight() };
+    }
+    // Each row's runs in order, those that overlap or touch joined, packed to the front.
+    int kept = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        const auto first = runs.runs.begin() + start[static_cast<std::size_t> (y)];
+        const auto last = runs.runs.begin() + start[static_cast<std::size_t> (y) + 1];
+        const auto byStart = [] (juce::Range<int> a, juce::Range<int> b) { return a.getStart() < b.getStart(); };
+        if (! std::is_sorted (first, last, byStart)) // rectangles given left to right need no sorting
+            std::sort (first, last, byStart);
+        start[static_cast<std::size_t> (y)] = kept;
+        for (auto run = first; run != last; ++run)
+        {
+            auto& previous = runs.runs[static_cast<std::size_t> (kept > 0 ? kept - 1 : 0)];
+            if (kept > start[static_cast<std::size_t> (y)] && run->getStart() <= previous.getEnd())
+                previous = previous.withEnd (std::max (previous.getEnd(), run->getEnd()));
+            else
+                runs.runs[static_cast<std::size_t> (kept++)] = *run;
+        }
+    }
+    start[static_cast<std::size_t> (height)] = kept;
+    runs.runs.resize (static_cast<std::size_t> (kept));
 }
+
+namespace
+{
+// Hands a laying only the parts of the table's runs inside a region. The table walks each row left to right, so
+// a row's region runs are walked once alongside.
+struct Within
+{
+    Laying& laying;
+    const Runs& region;
+    const juce::Range<int>* run = nullptr;
+    const juce::Range<int>* end = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        run = region.runs.data() + region.rowStart[static_cast<std::size_t> (y)];
+        end = region.runs.data() + region.rowStart[static_cast<std::size_t> (y) + 1];
+        laying.setEdgeTableYPos (y);
+    }
+
+    bool inside (int x) noexcept
+    {
+        while (run != end && run->getEnd() <= x)
+            ++run;
+        return run != end && run->getStart() <= x;
+    }
+
+    template <typename Lay>
+    void across (int x, int width, Lay&& lay) noexcept
+    {
+        while (run != end && run->getEnd() <= x)
+            ++run;
+        for (auto* r = run; r != end && r->getStart() < x + width; ++r)
+        {
+            const int from = std::max (x, r->getStart());
+            const int to = std::min (x + width, r->getEnd());
+            if (to > from)
+                lay (from, to - from);
+        }
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) noexcept
+    {
+        if (inside (x))
+            laying.handleEdgeTablePixel (x, alphaLevel);
+    }
+    void handleEdgeTablePixelFull (int x) noexcept
+    {
+        if (inside (x))
+            laying.handleEdgeTablePixelFull (x);
+    }
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
+    {
+        across (x, width, [&] (int from, int count) { laying.handleEdgeTableLine (from, count, alphaLevel); });
+    }
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        across (x, width, [&] (int from, int count) { laying.handleEdgeTableLineFull (from, count); });
+    }
+};
+} // namespace
 
 void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, const Region& region,
            Laying& laying)
 {
-    const auto bounds = region.bounds().getIntersection ({ picture.width, picture.height });
+    // A table lays what lies past its right edge on its last column, so it reaches the limit's right edge, as a
+    // table over the whole limit would; elsewhere a pixel's cover does not depend on the table's bounds.
+    const auto bounds = region.bounds()
+                            .withRight (std::max (region.bounds().getRight(), region.limit().getRight()))
+                            .getIntersection ({ picture.width, picture.height });
     const auto transform = juce::AffineTransform::scale (scale);
-    if (bounds.isEmpty() || ! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+    if (region.bounds().isEmpty()
+        || ! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
         return;
-    // The renderer builds its table over the clip's bounds, which for a rectangle are the rectangle itself.
-    juce::EdgeTable table (bounds, path, transform);
-    region.clip (table);
-    table.iterate (laying);
+    const juce::EdgeTable table (bounds, path, transform);
+    Within within{ laying, region.rows() };
+    table.iterate (within);
 }
 
 void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
@@ -223,32 +323,42 @@ void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& l
 {
     jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3
              && layer.pixelFormat == juce::Image::ARGB);
-    const int height = std::min ({ picture.height, layer.height, static_cast<int> (runs.rowStart.size()) - 1 });
-    for (const auto& area : region.rectangles())
-        for (int y = std::max (0, area.getY()); y < std::min (height, area.getBottom()); ++y)
+    const auto& within = region.rows();
+    const int height = std::min ({ picture.height, layer.height, static_cast<int> (runs.rowStart.size()) - 1,
+                                   static_cast<int> (within.rowStart.size()) - 1 });
+    const auto row = [] (const Runs& of, int y)
+    {
+        const auto* data = of.runs.data();
+        return std::make_pair (data + of.rowStart[static_cast<std::size_t> (y)],
+                               data + of.rowStart[static_cast<std::size_t> (y) + 1]);
+    };
+    for (int y = 0; y < height; ++y)
+    {
+        auto* destRow = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y));
+        const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
+        // Both rows' runs are in order and apart: walked side by side, each overlap is laid once.
+        auto [run, runsEnd] = row (runs, y);
+        auto [area, areasEnd] = row (within, y);
+        while (run != runsEnd && area != areasEnd)
         {
-            auto* destRow = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y));
-            const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
-            for (int i = runs.rowStart[static_cast<std::size_t> (y)];
-                 i < runs.rowStart[static_cast<std::size_t> (y) + 1]; ++i)
+            const int start = std::max (run->getStart(), area->getStart());
+            const int end = std::min ({ run->getEnd(), area->getEnd(), picture.width });
+            auto* dest = destRow + start;
+            const auto* src = srcRow + start;
+            // PixelRGB::blend of a premultiplied pixel, channel by channel and without a branch: each channel is
+            // the layer's plus what its transparency lets through, at most 255. A clear pixel leaves it as it is.
+            for (int x = start; x < end; ++x, ++dest, ++src)
             {
-                const auto run = runs.runs[static_cast<std::size_t> (i)];
-                const int start = std::max (run.getStart(), area.getX());
-                const int end = std::min ({ run.getEnd(), area.getRight(), picture.width });
-                auto* dest = destRow + start;
-                const auto* src = srcRow + start;
-                // PixelRGB::blend of a premultiplied pixel, channel by channel and without a branch: each channel
-                // is the layer's plus what its transparency lets through, at most 255. A clear pixel leaves it as
-                // it is.
-                for (int x = start; x < end; ++x, ++dest, ++src)
-                {
-                    const juce::uint32 clear = 0x100u - src->getAlpha();
-                    dest->setARGB (
-                        0xff, (juce::uint8) std::min (255u, src->getRed() + ((dest->getRed() * clear) >> 8)),
-                        (juce::uint8) std::min (255u, src->getGreen() + ((dest->getGreen() * clear) >> 8)),
-                        (juce::uint8) std::min (255u, src->getBlue() + ((dest->getBlue() * clear) >> 8)));
-                }
+                const juce::uint32 clear = 0x100u - src->getAlpha();
+                dest->setARGB (0xff, (juce::uint8) std::min (255u, src->getRed() + ((dest->getRed() * clear) >> 8)),
+                               (juce::uint8) std::min (255u, src->getGreen() + ((dest->getGreen() * clear) >> 8)),
+                               (juce::uint8) std::min (255u, src->getBlue() + ((dest->getBlue() * clear) >> 8)));
             }
+            if (run->getEnd() < area->getEnd())
+                ++run;
+            else
+                ++area;
         }
+    }
 }
 } // namespace reverb::ui::raster

@@ -3,7 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace reverb::ui::raster
@@ -70,23 +69,37 @@ private:
     juce::PixelARGB rowInk[2]{};
 };
 
-/** The pixels of a picture a pass may lay: a rectangle, or a list of them. A pixel inside is laid exactly as
-    if the pass laid the whole picture. */
+/** Where a premultiplied ARGB layer holds anything: runs of columns, row by row, that a clear stretch of fewer
+    than a few pixels does not part. */
+struct Runs
+{
+    /** Finds the runs of a layer. */
+    void of (const juce::Image::BitmapData& layer);
+
+    std::vector<int> rowStart; // row y's runs are runs[rowStart[y]] up to runs[rowStart[y + 1]]
+    std::vector<juce::Range<int>> runs;
+};
+
+/** The pixels of a picture a pass may lay, row by row: runs of columns, in order, apart from one another. A
+    pixel inside is laid exactly as if the pass laid the whole picture. */
 class Region
 {
 public:
+    Region() = default;
     explicit Region (juce::Rectangle<int> area);
-    /** The rectangles' pixels that lie within `limit`. */
-    Region (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit);
 
-    juce::Rectangle<int> bounds() const noexcept { return list.getBounds(); }
-    const juce::RectangleList<int>& rectangles() const noexcept { return list; }
-    /** Keeps a table built over the bounds to the region's pixels. */
-    void clip (juce::EdgeTable& table) const;
+    /** The pixels of the rectangles, which may overlap, that lie within `limit`; the storage is kept. */
+    void set (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit);
+
+    juce::Rectangle<int> bounds() const noexcept { return box; }
+    /** The limit the region was set within. */
+    juce::Rectangle<int> limit() const noexcept { return within; }
+    const Runs& rows() const noexcept { return runs; }
 
 private:
-    juce::RectangleList<int> list;
-    std::optional<juce::EdgeTable> mask; // when the bounds hold pixels outside the region
+    Runs runs;
+    juce::Rectangle<int> box, within;
+    std::vector<int> counts; // per row, while the runs are gathered
 };
 
 /** Fills a path on an RGB picture drawn at `scale`, within `region` (picture pixels), as JUCE would fill it
@@ -98,17 +111,6 @@ void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale
     outline is built in `outline`, whose storage is reused from one call to the next. */
 void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
              const Region& region, Laying& laying, juce::Path& outline);
-
-/** Where a premultiplied ARGB layer holds anything: runs of columns, row by row, that a clear stretch of fewer
-    than a few pixels does not part. */
-struct Runs
-{
-    /** Finds the runs of a layer. */
-    void of (const juce::Image::BitmapData& layer);
-
-    std::vector<int> rowStart; // row y's runs are runs[rowStart[y]] up to runs[rowStart[y + 1]]
-    std::vector<juce::Range<int>> runs;
-};
 
 /** Lays a premultiplied ARGB layer of the picture's size over the picture within `region`, as
     juce::Graphics::drawImageAt does, only where its runs are. */

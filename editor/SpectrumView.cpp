@@ -225,7 +225,7 @@ void SpectrumView::staleFull()
 void SpectrumView::staleUnder (juce::Rectangle<float> area)
 {
     layers.underStale.add (pixels (area));
-    layers.pictureDirty.add (pixels (area));
+    layers.pictureDirty.addWithoutMerging (pixels (area));
     if (area.intersects (input().curveArea()))
         staleFull();
 }

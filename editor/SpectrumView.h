@@ -138,7 +138,8 @@ private:
         raster::Runs overlayRuns;        // where the overlays hold anything
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
         juce::RectangleList<int> underStale;   // pixels of `under` to draw again
-        juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it
+        juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
+        raster::Region traceRegion;            // those of them in the plot, as last drawn
         bool groundStale = true;
         bool fullStale = true;
         int fullWait = 0; // paints to let pass before the full pictures are made

@@ -20,7 +20,8 @@ constexpr float kTraceFadeShare = 0.07f; // the traces fade out over the bottom 
 constexpr float kTraceFadeMinPx = 18.0f;
 constexpr int kMaxTraceColumns = views::Halo::kMaxColumns;
 constexpr int kFadedMarginPx = 2; // over a device pixel at the smallest zoom, 75 %
-constexpr float kBandPx = 8.0f;   // the traces' moves are drawn again in bands of columns this wide
+constexpr float kBandPx = 2.0f;    // the traces' moves are drawn again in bands of columns this wide
+constexpr int kBandsPerRepaint = 4; // and repainted in runs of at least this many bands
 // How far a trace's ink reaches past its points: half a line's width, a mitred joint's reach of three times that,
 // and a device pixel of antialiasing at the smallest zoom.
 constexpr float kReachMarginPx = 5.0f;
@@ -769,32 +770,72 @@ void SpectrumView::tracesMoved()
         repaint();
         return;
     }
-    const auto plot = rounded (model.plot).toFloat();
+    const auto both = [] (Reach::Span a, Reach::Span b)
+    { return Reach::Span{ std::min (a.top, b.top), std::max (a.bottom, b.bottom) }; };
+    const int bands = (int) reach.dry.size();
+
+    // Drawn again: in each band, the rows either group of traces reached before or reaches now, in the picture's
+    // pixels.
+    const float scale = l.scale;
+    const auto plot = pixels (rounded (model.plot).toFloat());
+    const auto rows = [&] (Reach::Span span)
+    {
+        if (span.isEmpty())
+            return juce::Range<int>();
+        return juce::Range<int> ((int) std::floor ((span.top - kReachMarginPx) * scale),
+                                 (int) std::ceil ((span.bottom + kReachMarginPx) * scale))
+            .getIntersectionWith ({ plot.getY(), plot.getBottom() });
+    };
+    for (int b = 0; b < bands; ++b)
+    {
+        const auto columns = juce::Range<int> ((int) std::floor ((float) b * kBandPx * scale),
+                                               (int) std::floor ((float) (b + 1) * kBandPx * scale))
+                                 .getIntersectionWith ({ plot.getX(), plot.getRight() });
+        const auto put = [&] (juce::Range<int> span)
+        {
+            if (columns.isEmpty() || span.isEmpty())
+                return;
+            l.pictureDirty.addWithoutMerging (
+                { columns.getStart(), span.getStart(), columns.getLength(), span.getLength() });
+        };
+        const auto dry = rows (both (reach.dry[(size_t) b], lastReach.dry[(size_t) b]));
+        const auto wet = rows (both (reach.wet[(size_t) b], lastReach.wet[(size_t) b]));
+        if (! dry.isEmpty() && ! wet.isEmpty() && dry.intersects (wet))
+            put (dry.getUnionWith (wet));
+        else
+        {
+            put (dry);
+            put (wet);
+        }
+    }
+
+    // Repainted: runs of bands, drawn as one where that adds little. Fewer, larger rectangles cost less to clear
+    // and send to the display than many thin ones. They reach past the bands' pixels on every side.
+    const auto plotArea = rounded (model.plot).toFloat();
     juce::Rectangle<float> run;
     const auto flush = [&]
     {
-        run = run.getIntersection (plot);
+        run = run.expanded (2.0f).getIntersection (plotArea);
         if (! run.isEmpty())
-        {
-            l.pictureDirty.add (pixels (run));
             repaint (run.getSmallestIntegerContainer());
-        }
         run = {};
     };
-    // Neighbouring bands are drawn as one where that adds little: fewer, larger rectangles cost less to lay,
-    // clear and send to the display than many thin ones.
     const auto moved = [&] (const std::vector<Reach::Span>& now, const std::vector<Reach::Span>& before)
     {
-        for (std::size_t b = 0; b < now.size(); ++b)
+        for (int first = 0; first < bands; first += kBandsPerRepaint)
         {
-            if (now[b].isEmpty() && before[b].isEmpty())
+            Reach::Span span;
+            for (int b = first; b < std::min (bands, first + kBandsPerRepaint); ++b)
+                span = both (span, both (now[(size_t) b], before[(size_t) b]));
+            if (span.isEmpty())
             {
                 flush();
                 continue;
             }
-            const float top = std::min (now[b].top, before[b].top) - kReachMarginPx;
-            const float bottom = std::max (now[b].bottom, before[b].bottom) + kReachMarginPx;
-            const juce::Rectangle<float> band ((float) b * kBandPx, top, kBandPx, bottom - top);
+            const float top = span.top - kReachMarginPx;
+            const float bottom = span.bottom + kReachMarginPx;
+            const juce::Rectangle<float> band ((float) first * kBandPx, top, kBandsPerRepaint * kBandPx,
+                                               bottom - top);
             const auto joined = run.isEmpty() ? band : run.getUnion (band);
             if (joined.getWidth() * joined.getHeight()
                 > 1.25f * (run.getWidth() * run.getHeight() + band.getWidth() * band.getHeight()))
@@ -814,15 +855,17 @@ void SpectrumView::tracesMoved()
 void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
 {
     auto& l = layers;
-    const raster::Region region (area, { l.width, l.height });
-    for (const auto& r : region.rectangles())
+    // Copying the under-picture and clearing the marks twice where rectangles overlap changes nothing.
+    for (auto r : area)
     {
+        r = r.getIntersection ({ l.width, l.height });
         copyPixels (l.under, l.picture, r);
         for (int y = r.getY(); y < r.getBottom(); ++y)
             std::fill_n (l.marks.begin() + static_cast<std::ptrdiff_t> (y) * l.width + r.getX(), r.getWidth(), kUnder);
     }
-    // The spectra and the overlays lie inside the plot.
-    const raster::Region traces (region.rectangles(), pixels (rounded (model.plot).toFloat()));
+    // The spectra and the overlays lie inside the plot, and are laid once on each pixel of the region.
+    l.traceRegion.set (area, pixels (rounded (model.plot).toFloat()));
+    const auto& traces = l.traceRegion;
 
     juce::Image::BitmapData out (l.picture, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData dryFull (l.dryFull, juce::Image::BitmapData::readOnly);
