@@ -855,19 +855,29 @@ void SpectrumView::tracesMoved()
 void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
 {
     auto& l = layers;
-    // Copying the under-picture and clearing the marks twice where rectangles overlap changes nothing.
-    for (auto r : area)
-    {
-        r = r.getIntersection ({ l.width, l.height });
-        copyPixels (l.under, l.picture, r);
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-            std::fill_n (l.marks.begin() + static_cast<std::ptrdiff_t> (y) * l.width + r.getX(), r.getWidth(), kUnder);
-    }
-    // The spectra and the overlays lie inside the plot, and are laid once on each pixel of the region.
-    l.traceRegion.set (area, pixels (rounded (model.plot).toFloat()));
+    // The spectra and the overlays lie inside the plot, and are laid once on each pixel of the region. Outside
+    // it the picture is the under-picture.
+    const auto plot = pixels (rounded (model.plot).toFloat());
+    l.traceRegion.set (area, plot);
     const auto& traces = l.traceRegion;
+    for (const auto& r : area)
+        if (! plot.contains (r))
+            copyPixels (l.under, l.picture, r.getIntersection ({ l.width, l.height }));
 
     juce::Image::BitmapData out (l.picture, juce::Image::BitmapData::readWrite);
+    {
+        const juce::Image::BitmapData under (l.under, juce::Image::BitmapData::readOnly);
+        const auto& rows = traces.rows();
+        for (int y = 0; y + 1 < (int) rows.rowStart.size(); ++y)
+            for (int k = rows.rowStart[(size_t) y]; k < rows.rowStart[(size_t) y + 1]; ++k)
+            {
+                const auto run = rows.runs[(size_t) k];
+                std::memcpy (out.getPixelPointer (run.getStart(), y), under.getPixelPointer (run.getStart(), y),
+                             static_cast<std::size_t> (run.getLength() * out.pixelStride));
+                std::fill_n (l.marks.begin() + static_cast<std::ptrdiff_t> (y) * l.width + run.getStart(),
+                             run.getLength(), kUnder);
+            }
+    }
     const juce::Image::BitmapData dryFull (l.dryFull, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData wetFull (l.wetFull, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData bothFull (l.bothFull, juce::Image::BitmapData::readOnly);
