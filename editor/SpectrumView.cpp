@@ -225,9 +225,24 @@ void SpectrumView::staleFull()
 void SpectrumView::staleUnder (juce::Rectangle<float> area)
 {
     layers.underStale.add (pixels (area));
-    layers.pictureDirty.addWithoutMerging (pixels (area));
+    redraw (pixels (area));
     if (area.intersects (input().curveArea()))
         staleFull();
+}
+
+void SpectrumView::redraw (juce::Rectangle<int> pixelArea)
+{
+    // Ticks while the view is not painted (not showing) would pile rectangles up: past a few thousand the
+    // picture is drawn whole instead.
+    constexpr int kMostRectangles = 4096;
+    auto& l = layers;
+    if (l.pictureDirty.getNumRectangles() >= kMostRectangles)
+    {
+        l.pictureDirty.clear();
+        l.pictureStale = true;
+    }
+    if (! l.pictureStale)
+        l.pictureDirty.addWithoutMerging (pixelArea);
 }
 
 void SpectrumView::staleOverlays()

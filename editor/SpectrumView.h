@@ -189,6 +189,8 @@ private:
     void staleFull();
     void staleUnder (juce::Rectangle<float> area);
     void staleOverlays();
+    /** Pixels of the picture to draw again. */
+    void redraw (juce::Rectangle<int> pixelArea);
     /** Brings every layer up to date at `scale`. */
     void render (float scale);
     void renderUnder();

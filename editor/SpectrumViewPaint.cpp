@@ -795,8 +795,7 @@ void SpectrumView::tracesMoved()
         {
             if (columns.isEmpty() || span.isEmpty())
                 return;
-            l.pictureDirty.addWithoutMerging (
-                { columns.getStart(), span.getStart(), columns.getLength(), span.getLength() });
+            redraw ({ columns.getStart(), span.getStart(), columns.getLength(), span.getLength() });
         };
         const auto dry = rows (both (reach.dry[(size_t) b], lastReach.dry[(size_t) b]));
         const auto wet = rows (both (reach.wet[(size_t) b], lastReach.wet[(size_t) b]));

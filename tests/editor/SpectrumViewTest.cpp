@@ -198,7 +198,8 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
                     repainted += (std::int64_t) r.getWidth() * r.getHeight();
                 EXPECT_LT (repainted, (std::int64_t) bounds.getWidth() * bounds.getHeight());
             }
-            moving.createComponentSnapshot (bounds, true, scale);
+            if (step < 3 || step == 9) // the ticks between go unpainted, as for a view not showing
+                moving.createComponentSnapshot (bounds, true, scale);
         }
 
         const auto drawn = moving.createComponentSnapshot (bounds, true, scale);
