@@ -193,12 +193,9 @@ void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeE
         const bool resting = views::atRest (*dryPane) && views::atRest (*wetPane) && views::atRest (*sidePane);
         if (! (resting && layers.spectraAtRest))
         {
-            // Over a picture drawn whole at this size, only where the traces moved is drawn again.
-            if (layers.pictureStale || layers.groundStale || layers.scale <= 0.0f)
-            {
-                layers.pictureStale = true;
+            // Over a picture already drawn, only where the traces moved is drawn again.
+            if (layers.pictureStale)
                 repaint();
-            }
             else
             {
                 buildTraces();

@@ -206,62 +206,60 @@ TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
 {
     const float scale = 1.5f;
     const auto path = trace (scale, true);
-    RowInks ink;
-    ink.render (gradient (scale), scale, kHeight);
     juce::Image layer (juce::Image::ARGB, kWidth, kHeight, true);
     {
         juce::Graphics g (layer);
         g.setColour (juce::Colours::orange.withAlpha (0.6f));
         g.drawEllipse (8.5f, 6.5f, 60.0f, 40.0f, 3.0f);
     }
-    // The whole picture laid: the fill, then the layer over it.
+    // What JUCE draws over the whole picture: the fill, then the layer.
     auto whole = background().createCopy();
     {
-        juce::Image::BitmapData out (whole, juce::Image::BitmapData::readWrite);
-        Laying laying (out, { &ink });
-        fill (out, path, scale, Region ({ kWidth, kHeight }), laying);
-        Runs runs;
-        runs.of (juce::Image::BitmapData (layer, juce::Image::BitmapData::readOnly));
-        layOver (out, juce::Image::BitmapData (layer, juce::Image::BitmapData::readOnly), runs,
-                 Region ({ kWidth, kHeight }));
+        juce::Graphics g (whole);
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setFillType (gradient (scale));
+            g.fillPath (path);
+        }
+        g.drawImageAt (layer, 0, 0);
     }
 
-    struct RegionCase
-    {
-        const char* name;
-        std::vector<juce::Rectangle<int>> rectangles;
+    RowInks ink;
+    ink.render (gradient (scale), scale, kHeight);
+    const juce::Image::BitmapData layerPixels (layer, juce::Image::BitmapData::readOnly);
+    Runs runs;
+    runs.of (layerPixels);
+    const std::vector<std::vector<juce::Rectangle<int>>> cases = {
+        { { 10, 5, 40, 30 } },                                       // one rectangle
+        { { 50, 20, 30, 30 }, { 20, 10, 40, 20 }, { 0, 0, 25, 12 } }, // overlapping, given right to left
+        { { 30, 0, 2, 64 }, { 32, 10, 2, 20 }, { 34, 40, 3, 10 }, { 40, 0, 1, 1 } }, // thin bands, some touching
+        { { -10, -10, 200, 30 } },                                   // past the picture's edges
     };
-    const RegionCase cases[] = {
-        { "one rectangle", { { 10, 5, 40, 30 } } },
-        { "rectangles that overlap, given right to left", { { 50, 20, 30, 30 }, { 20, 10, 40, 20 }, { 0, 0, 25, 12 } } },
-        { "thin bands side by side, some touching", { { 30, 0, 2, 64 }, { 32, 10, 2, 20 }, { 34, 40, 3, 10 }, { 40, 0, 1, 1 } } },
-        { "a rectangle past the picture's edges", { { -10, -10, 200, 30 } } },
-    };
-    for (const auto& c : cases)
+    for (const auto& rectangles : cases)
     {
-        SCOPED_TRACE (c.name);
-        juce::RectangleList<int> rectangles;
-        for (const auto& r : c.rectangles)
-            rectangles.addWithoutMerging (r);
+        juce::RectangleList<int> list;
+        for (const auto& r : rectangles)
+            list.addWithoutMerging (r);
+        SCOPED_TRACE (list.getBounds().toString());
         Region region;
-        region.set (rectangles, { kWidth, kHeight });
+        region.set (list, { kWidth, kHeight });
 
         auto laid = background().createCopy();
         {
             juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
             Laying laying (out, { &ink });
             fill (out, path, scale, region, laying);
-            Runs runs;
-            runs.of (juce::Image::BitmapData (layer, juce::Image::BitmapData::readOnly));
-            layOver (out, juce::Image::BitmapData (layer, juce::Image::BitmapData::readOnly), runs, region);
+            layOver (out, layerPixels, runs, region);
         }
         const auto untouched = background();
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                wrong += laid.getPixelAt (x, y) != (rectangles.containsPoint ({ x, y }) ? whole : untouched).getPixelAt (x, y)
-                             ? 1
-                             : 0;
+            {
+                const auto& expected = list.containsPoint ({ x, y }) ? whole : untouched;
+                wrong += laid.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            }
         EXPECT_EQ (wrong, 0);
     }
 }
