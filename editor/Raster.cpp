@@ -283,13 +283,6 @@ void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale
     table.iterate (within);
 }
 
-void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
-             const Region& region, Laying& laying, juce::Path& outline)
-{
-    juce::PathStrokeType (thickness).createStrokedPath (outline, path, {}, scale);
-    fill (picture, outline, scale, region, laying);
-}
-
 void Runs::of (const juce::Image::BitmapData& layer)
 {
     constexpr int kShortestGap = 8; // pixels: a clear stretch shorter than this is laid with the run around it

@@ -107,11 +107,6 @@ private:
 void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, const Region& region,
            Laying& laying);
 
-/** Strokes a path `thickness` wide as juce::Graphics::strokePath does, filling the outline with `laying`; the
-    outline is built in `outline`, whose storage is reused from one call to the next. */
-void stroke (juce::Image::BitmapData& picture, const juce::Path& path, float thickness, float scale,
-             const Region& region, Laying& laying, juce::Path& outline);
-
 /** Lays a premultiplied ARGB layer of the picture's size over the picture within `region`, as
     juce::Graphics::drawImageAt does, only where its runs are. */
 void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs,

@@ -90,9 +90,12 @@ SpectrumView::SpectrumView (Handles h, const Pane& dry, const Pane& wet, const P
     {
         trace->main.reserve (views::Halo::kMaxColumns);
         trace->peak.reserve (views::Halo::kMaxColumns);
-        for (auto* path : { &trace->line, &trace->peakLine, &trace->fill })
-            path->preallocateSpace (3 * views::Halo::kMaxColumns + 16);
+        trace->fill.preallocateSpace (3 * views::Halo::kMaxColumns + 16);
+        // An outline runs along both sides of its line, with a mitre at most joints.
+        for (auto* path : { &trace->lineOutline, &trace->peakOutline })
+            path->preallocateSpace (12 * views::Halo::kMaxColumns + 32);
     }
+    centreLine.preallocateSpace (3 * views::Halo::kMaxColumns + 16);
 }
 
 void SpectrumView::resized()

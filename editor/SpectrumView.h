@@ -154,7 +154,7 @@ private:
     struct Trace
     {
         std::vector<graph::Pt> main, peak;
-        juce::Path line, peakLine, fill;
+        juce::Path lineOutline, peakOutline, fill; // the lines' stroke outlines, and the fill under the trace
         bool shown = false;
     };
 
@@ -209,7 +209,7 @@ private:
     views::Halo halo;
     juce::Path haloPath;
     Reach reach, lastReach; // of the traces as built now, and as built before them
-    juce::Path strokeOutline; // a trace line's stroke outline, built again for each line
+    juce::Path centreLine; // a trace line's centre, which its outline is stroked from
     Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
 
     /** Where each column of the balance strip reads the bands, for the plot's width and rate it was made for. */

@@ -22,9 +22,8 @@ constexpr int kMaxTraceColumns = views::Halo::kMaxColumns;
 constexpr int kFadedMarginPx = 2; // over a device pixel at the smallest zoom, 75 %
 constexpr float kBandPx = 2.0f;    // the traces' moves are drawn again in bands of columns this wide
 constexpr int kBandsPerRepaint = 4; // and repainted in runs of at least this many bands
-// How far a trace's ink reaches past its points: half a line's width, a mitred joint's reach of three times that,
-// and a device pixel of antialiasing at the smallest zoom.
-constexpr float kReachMarginPx = 5.0f;
+// How far an ink's antialiasing reaches past its outline: over a device pixel at the smallest zoom, 75 %.
+constexpr float kReachMarginPx = 1.5f;
 
 juce::Font font (float px)
 {
@@ -674,14 +673,16 @@ void SpectrumView::buildTraces()
         };
     };
     // The trace leaves out the walk's closing column at the right edge.
-    const auto close = [area] (Trace& trace)
+    const auto close = [this, area] (Trace& trace)
     {
         const int n = (int) trace.main.size() - 1;
         trace.shown = n >= 1;
         if (! trace.shown)
             return;
-        setPolyline (trace.line, trace.main.data(), n);
-        setPolyline (trace.peakLine, trace.peak.data(), n);
+        setPolyline (centreLine, trace.main.data(), n);
+        juce::PathStrokeType (kLineWidth).createStrokedPath (trace.lineOutline, centreLine);
+        setPolyline (centreLine, trace.peak.data(), n);
+        juce::PathStrokeType (kPeakWidth).createStrokedPath (trace.peakOutline, centreLine);
         auto& fill = trace.fill;
         fill.clear();
         fill.startNewSubPath (trace.main[0].x, area.getBottom());
@@ -730,31 +731,40 @@ void SpectrumView::buildTraces()
             span.bottom = std::max (span.bottom, bottom);
         }
     };
+    // The paths hold straight edges only.
+    const auto pathOver = [&] (std::vector<Reach::Span>& spans, const juce::Path& path)
+    {
+        juce::Point<float> from, start;
+        const auto edge = [&] (juce::Point<float> to)
+        {
+            over (spans, std::min (from.x, to.x), std::max (from.x, to.x), std::min (from.y, to.y),
+                  std::max (from.y, to.y));
+            from = to;
+        };
+        for (juce::Path::Iterator element (path); element.next();)
+            switch (element.elementType)
+            {
+                case juce::Path::Iterator::startNewSubPath: from = start = { element.x1, element.y1 }; break;
+                case juce::Path::Iterator::lineTo: edge ({ element.x1, element.y1 }); break;
+                case juce::Path::Iterator::closePath: edge (start); break;
+                default: jassertfalse; break;
+            }
+    };
+    // A line's outline holds the fill's edge along it; of the fill's other edges only the one from the last
+    // point down to the corner moves.
     const auto traceOver = [&] (const Trace& trace, std::vector<Reach::Span>& spans)
     {
         if (! trace.shown)
             return;
-        const int n = (int) trace.main.size() - 1;
-        for (int i = 0; i < n; ++i)
-        {
-            const int j = std::min (i + 1, n - 1);
-            const auto& a = trace.main[(size_t) i];
-            const auto& b = trace.main[(size_t) j];
-            const auto& pa = trace.peak[(size_t) i];
-            const auto& pb = trace.peak[(size_t) j];
-            over (spans, a.x, b.x, std::min ({ a.y, b.y, pa.y, pb.y }), std::max ({ a.y, b.y, pa.y, pb.y }));
-        }
-        // The fill's edge from the last point down to the corner moves with that point.
-        const auto& last = trace.main[(size_t) n - 1];
+        pathOver (spans, trace.lineOutline);
+        pathOver (spans, trace.peakOutline);
+        const auto& last = trace.main[trace.main.size() - 2];
         over (spans, last.x, area.getRight(), last.y, area.getBottom());
     };
     traceOver (dryTrace, reach.dry);
     traceOver (wetTrace, reach.wet);
     if (halo.count >= 3)
-        for (int i = 0; i + 1 < halo.count; ++i)
-            over (reach.wet, area.getX() + halo.x[i], area.getX() + halo.x[i + 1],
-                  std::min (haloTop (i), haloTop (i + 1)),
-                  std::max ({ haloTop (i), haloTop (i + 1), haloBottom (i), haloBottom (i + 1) }));
+        pathOver (reach.wet, haloPath);
     reach.dryShown = dryTrace.shown;
     reach.wetShown = wetTrace.shown;
     reach.haloShown = halo.count >= 3;
@@ -893,11 +903,11 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
         fill.withMarks (marks, { kDryFull }, kMixed);
         raster::fill (out, dryTrace.fill, scale, traces, fill);
         raster::Laying peak (out, { &l.dryPeak });
-        raster::stroke (out, dryTrace.peakLine, kPeakWidth, scale, traces,
-                        peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed), strokeOutline);
+        raster::fill (out, dryTrace.peakOutline, scale, traces,
+                      peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
         raster::Laying line (out, { &l.dryLine });
-        raster::stroke (out, dryTrace.line, kLineWidth, scale, traces,
-                        line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed), strokeOutline);
+        raster::fill (out, dryTrace.lineOutline, scale, traces,
+                      line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
     }
     if (wetTrace.shown)
     {
@@ -906,9 +916,9 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
             fill.withCopies (marks, { &wetFull, &bothFull, nullptr });
         raster::fill (out, wetTrace.fill, scale, traces, fill);
         raster::Laying peak (out, { &l.wetPeak });
-        raster::stroke (out, wetTrace.peakLine, kPeakWidth, scale, traces, peak, strokeOutline);
+        raster::fill (out, wetTrace.peakOutline, scale, traces, peak);
         raster::Laying line (out, { &l.wetLine });
-        raster::stroke (out, wetTrace.line, kLineWidth, scale, traces, line, strokeOutline);
+        raster::fill (out, wetTrace.lineOutline, scale, traces, line);
     }
     if (halo.count >= 3)
     {

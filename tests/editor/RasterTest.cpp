@@ -121,12 +121,14 @@ TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
             second.render (c.second (c.scale), c.scale, kHeight);
         {
             juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-            juce::Path outline;
             const juce::Rectangle<int> all (kWidth, kHeight);
             if (c.strokeWidth > 0.0f)
             {
+                // A line is laid as the fill of its outline.
+                juce::Path outline;
+                juce::PathStrokeType (c.strokeWidth).createStrokedPath (outline, path);
                 Laying laying (out, { &first });
-                stroke (out, path, c.strokeWidth, c.scale, Region (all), laying, outline);
+                fill (out, outline, c.scale, Region (all), laying);
             }
             else
             {

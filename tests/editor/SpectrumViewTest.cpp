@@ -183,10 +183,12 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
 
         for (int step = 0; step < 10; ++step)
         {
-            // Loud, then quieter and duller: the traces move by a little and by a lot.
+            // Loud, then quieter and duller: the traces move by a little and by a lot. The wet trace falls
+            // further, away from the dry trace's peaks as they fall behind it.
             const float gain = step < 6 ? 0.3f : 0.05f;
             testing_support::feedNoise (*graph.dry, gain, 0.5f, 100u + (std::uint32_t) step);
-            testing_support::feedNoise (*graph.wet, gain, step < 6 ? 0.2f : 0.8f, 200u + (std::uint32_t) step);
+            testing_support::feedNoise (*graph.wet, step < 6 ? gain : 0.1f * gain, step < 6 ? 0.2f : 0.8f,
+                                        200u + (std::uint32_t) step);
             testing_support::feedNoise (*graph.side, 0.5f * gain, 0.2f, 300u + (std::uint32_t) step);
             probe.clear();
             moving.refresh (frame, true, {});
@@ -198,7 +200,7 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
                     repainted += (std::int64_t) r.getWidth() * r.getHeight();
                 EXPECT_LT (repainted, (std::int64_t) bounds.getWidth() * bounds.getHeight());
             }
-            if (step < 3 || step == 9) // the ticks between go unpainted, as for a view not showing
+            if (step < 3 || step >= 7) // the ticks between go unpainted, as for a view not showing
                 moving.createComponentSnapshot (bounds, true, scale);
         }
 
