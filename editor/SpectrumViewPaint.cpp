@@ -22,6 +22,9 @@ constexpr int kMaxTraceColumns = views::Halo::kMaxColumns;
 constexpr int kFadedMarginPx = 2; // over a device pixel at the smallest zoom, 75 %
 constexpr float kBandPx = 2.0f;    // the traces' moves are drawn again in bands of columns this wide
 constexpr int kBandsPerRepaint = 4; // and repainted in runs of at least this many bands
+// What one more rectangle to repaint costs, in device pixels cleared, copied and sent to the display: runs are
+// repainted as one while that adds fewer pixels than this.
+constexpr float kRepaintRectanglePx = 1000.0f;
 // How far an ink's antialiasing reaches past its outline: over a device pixel at the smallest zoom, 75 %.
 constexpr float kReachMarginPx = 1.5f;
 
@@ -818,8 +821,9 @@ void SpectrumView::tracesMoved()
         }
     }
 
-    // Repainted: runs of bands, drawn as one where that adds little. Fewer, larger rectangles cost less to clear
-    // and send to the display than many thin ones. They reach past the bands' pixels on every side.
+    // Repainted: runs of bands, drawn as one where that adds few pixels. Each rectangle is cleared, copied and
+    // sent to the display on its own, so a few hundred thin ones cost more than the pixels they save; one that
+    // grows over the whole plot costs its pixels. They reach past the bands' pixels on every side.
     const auto plotArea = rounded (model.plot).toFloat();
     juce::Rectangle<float> run;
     const auto flush = [&]
@@ -846,8 +850,9 @@ void SpectrumView::tracesMoved()
             const juce::Rectangle<float> band ((float) first * kBandPx, top, kBandsPerRepaint * kBandPx,
                                                bottom - top);
             const auto joined = run.isEmpty() ? band : run.getUnion (band);
-            if (joined.getWidth() * joined.getHeight()
-                > 1.25f * (run.getWidth() * run.getHeight() + band.getWidth() * band.getHeight()))
+            const float added = joined.getWidth() * joined.getHeight() - run.getWidth() * run.getHeight()
+                                - band.getWidth() * band.getHeight();
+            if (added * scale * scale > kRepaintRectanglePx)
             {
                 flush();
                 run = band;

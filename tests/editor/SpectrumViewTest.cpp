@@ -180,6 +180,9 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
         const auto bounds = moving.getLocalBounds();
         moving.refresh (frame, false, {});
         whole.refresh (frame, false, {});
+        // What the view showed when last painted, and what it asked to repaint since.
+        juce::Image shown;
+        juce::RectangleList<int> repaintedSince;
 
         for (int step = 0; step < 10; ++step)
         {
@@ -200,8 +203,21 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
                     repainted += (std::int64_t) r.getWidth() * r.getHeight();
                 EXPECT_LT (repainted, (std::int64_t) bounds.getWidth() * bounds.getHeight());
             }
+            repaintedSince.add (probe.area());
             if (step < 3 || step >= 7) // the ticks between go unpainted, as for a view not showing
-                moving.createComponentSnapshot (bounds, true, scale);
+            {
+                // Every pixel that changed lies where a repaint was asked for, or the screen would keep it.
+                auto now = moving.createComponentSnapshot (bounds, true, scale);
+                int unrepainted = 0;
+                for (int y = 0; step > 0 && y < now.getHeight(); ++y)
+                    for (int x = 0; x < now.getWidth(); ++x)
+                        if (now.getPixelAt (x, y) != shown.getPixelAt (x, y)
+                            && ! repaintedSince.containsPoint ({ (int) ((float) x / scale), (int) ((float) y / scale) }))
+                            ++unrepainted;
+                EXPECT_EQ (unrepainted, 0) << "step " << step;
+                shown = now;
+                repaintedSince.clear();
+            }
         }
 
         const auto drawn = moving.createComponentSnapshot (bounds, true, scale);
