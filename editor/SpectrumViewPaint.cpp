@@ -747,10 +747,18 @@ void SpectrumView::buildTraces()
         for (juce::Path::Iterator element (path); element.next();)
             switch (element.elementType)
             {
-                case juce::Path::Iterator::startNewSubPath: from = start = { element.x1, element.y1 }; break;
-                case juce::Path::Iterator::lineTo: edge ({ element.x1, element.y1 }); break;
-                case juce::Path::Iterator::closePath: edge (start); break;
-                default: jassertfalse; break;
+                case juce::Path::Iterator::startNewSubPath:
+                    from = start = { element.x1, element.y1 };
+                    break;
+                case juce::Path::Iterator::lineTo:
+                    edge ({ element.x1, element.y1 });
+                    break;
+                case juce::Path::Iterator::closePath:
+                    edge (start);
+                    break;
+                default:
+                    jassertfalse;
+                    break;
             }
     };
     // A line's outline holds the fill's edge along it; of the fill's other edges only the one from the last
