@@ -225,9 +225,9 @@ double threadSeconds()
 }
 
 // One whole tick while a loop plays, at a zoom in percent: a tick's worth of new samples in each tap, fresh noise
-// that moves the spectra, and a meter frame taken in, then whatever the tick asked to repaint painted by the window's peer. Timed as the CPU the
-// message thread spends on it, whoever paints: JUCE's own repaint timer may come first while the X server's answer
-// is let in.
+// that moves the spectra, and a meter frame taken in, then whatever the tick asked to repaint painted by the
+// window's peer. Timed as the CPU the message thread spends on it, whoever paints: JUCE's own repaint timer may
+// come first while the X server's answer is let in.
 void editorTick (benchmark::State& state)
 {
     Shown shown (static_cast<double> (state.range (0)) / 100.0);

@@ -172,16 +172,18 @@ void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<in
     }
     auto& start = runs.rowStart;
     start.assign (static_cast<std::size_t> (height) + 1, 0);
-    for (int y = 0; y < height; ++y)
-        start[static_cast<std::size_t> (y) + 1] = start[static_cast<std::size_t> (y)] + counts[static_cast<std::size_t> (y)];
+    for (std::size_t row = 0; row < counts.size(); ++row)
+        start[row + 1] = start[row] + counts[row];
     runs.runs.resize (static_cast<std::size_t> (start.back()));
     std::fill (counts.begin(), counts.end(), 0);
     for (auto area : rectangles)
     {
         area = area.getIntersection (limit);
         for (int y = area.getY(); y < area.getBottom(); ++y)
-            runs.runs[static_cast<std::size_t> (start[static_cast<std::size_t> (y)] + counts[static_cast<std::size_t> (y)]++)] =
-                { area.getX(), area.getRight() };
+        {
+            const auto row = static_cast<std::size_t> (y);
+            runs.runs[static_cast<std::size_t> (start[row] + counts[row]++)] = { area.getX(), area.getRight() };
+        }
     }
     // Each row's runs in order, those that overlap or touch joined, packed to the front.
     int kept = 0;

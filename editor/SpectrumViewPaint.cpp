@@ -63,14 +63,21 @@ float fittingCapsSize (const juce::String& text, float width, std::initializer_l
     return fallback;
 }
 
-juce::Path polyline (const graph::Pt* points, int count)
+// Into `path`, whose storage is kept.
+void setPolyline (juce::Path& path, const graph::Pt* points, int count)
 {
-    juce::Path path;
+    path.clear();
     for (int i = 0; i < count; ++i)
         if (i == 0)
             path.startNewSubPath (points[i].x, points[i].y);
         else
             path.lineTo (points[i].x, points[i].y);
+}
+
+juce::Path polyline (const graph::Pt* points, int count)
+{
+    juce::Path path;
+    setPolyline (path, points, count);
     return path;
 }
 
@@ -129,16 +136,6 @@ void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> 
     for (int y = 0; y < area.getHeight(); ++y)
         std::memcpy (dest.getLinePointer (y), src.getLinePointer (y),
                      static_cast<std::size_t> (area.getWidth() * src.pixelStride));
-}
-
-void setPolyline (juce::Path& path, const graph::Pt* points, int count)
-{
-    path.clear();
-    for (int i = 0; i < count; ++i)
-        if (i == 0)
-            path.startNewSubPath (points[i].x, points[i].y);
-        else
-            path.lineTo (points[i].x, points[i].y);
 }
 } // namespace
 

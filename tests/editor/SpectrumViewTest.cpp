@@ -208,11 +208,12 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
             {
                 // Every pixel that changed lies where a repaint was asked for, or the screen would keep it.
                 auto now = moving.createComponentSnapshot (bounds, true, scale);
+                const auto repainted = [&] (int x, int y)
+                { return repaintedSince.containsPoint ({ (int) ((float) x / scale), (int) ((float) y / scale) }); };
                 int unrepainted = 0;
                 for (int y = 0; step > 0 && y < now.getHeight(); ++y)
                     for (int x = 0; x < now.getWidth(); ++x)
-                        if (now.getPixelAt (x, y) != shown.getPixelAt (x, y)
-                            && ! repaintedSince.containsPoint ({ (int) ((float) x / scale), (int) ((float) y / scale) }))
+                        if (now.getPixelAt (x, y) != shown.getPixelAt (x, y) && ! repainted (x, y))
                             ++unrepainted;
                 EXPECT_EQ (unrepainted, 0) << "step " << step;
                 shown = now;
