@@ -206,63 +206,88 @@ TEST (Raster, AnOverlayLaidByItsRunsIsWhatDrawingTheImageGives)
 
 TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
 {
-    const float scale = 1.5f;
-    const auto path = trace (scale, true);
     juce::Image layer (juce::Image::ARGB, kWidth, kHeight, true);
     {
         juce::Graphics g (layer);
         g.setColour (juce::Colours::orange.withAlpha (0.6f));
         g.drawEllipse (8.5f, 6.5f, 60.0f, 40.0f, 3.0f);
     }
-    // What JUCE draws over the whole picture: the fill, then the layer.
-    auto whole = background().createCopy();
-    {
-        juce::Graphics g (whole);
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.setFillType (gradient (scale));
-            g.fillPath (path);
-        }
-        g.drawImageAt (layer, 0, 0);
-    }
-
-    RowInks ink;
-    ink.render (gradient (scale), scale, kHeight);
     const juce::Image::BitmapData layerPixels (layer, juce::Image::BitmapData::readOnly);
     Runs runs;
     runs.of (layerPixels);
-    const std::vector<std::vector<juce::Rectangle<int>>> cases = {
+
+    struct Shape
+    {
+        const char* name;
+        float scale;
+        float strokeWidth; // 0: the trace filled under
+    };
+    const Shape shapes[] = {
+        { "gradient fill at 150 %", 1.5f, 0.0f },
+        { "line 1.3 px at 100 %", 1.0f, 1.3f },
+        { "thin line at 200 %", 2.0f, 0.6f },
+    };
+    const std::vector<std::vector<juce::Rectangle<int>>> regions = {
         { { 10, 5, 40, 30 } },                                       // one rectangle
         { { 50, 20, 30, 30 }, { 20, 10, 40, 20 }, { 0, 0, 25, 12 } }, // overlapping, given right to left
         { { 30, 0, 2, 64 }, { 32, 10, 2, 20 }, { 34, 40, 3, 10 }, { 40, 0, 1, 1 } }, // thin bands, some touching
         { { -10, -10, 200, 30 } },                                   // past the picture's edges
+        // bands apart from one another from the left edge to the right, with the trace's edges in the gaps
+        { { 0, 0, 3, 64 }, { 9, 0, 2, 64 }, { 24, 3, 5, 58 }, { 60, 0, 4, 64 }, { 93, 0, 3, 64 } },
     };
-    for (const auto& rectangles : cases)
+    for (const auto& shape : shapes)
     {
-        juce::RectangleList<int> list;
-        for (const auto& r : rectangles)
-            list.addWithoutMerging (r);
-        SCOPED_TRACE (list.getBounds().toString());
-        Region region;
-        region.set (list, { kWidth, kHeight });
-
-        auto laid = background().createCopy();
+        SCOPED_TRACE (shape.name);
+        const bool line = shape.strokeWidth > 0.0f;
+        const auto fillType = line ? plain() : gradient (shape.scale);
+        auto path = trace (shape.scale, ! line);
+        if (line)
         {
-            juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-            Laying laying (out, { &ink });
-            fill (out, path, scale, region, laying);
-            layOver (out, layerPixels, runs, region);
+            juce::Path outline;
+            juce::PathStrokeType (shape.strokeWidth).createStrokedPath (outline, path);
+            path = outline;
         }
-        const auto untouched = background();
-        int wrong = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        // What JUCE draws over the whole picture: the fill, then the layer.
+        auto whole = background().createCopy();
+        {
+            juce::Graphics g (whole);
             {
-                const auto& expected = list.containsPoint ({ x, y }) ? whole : untouched;
-                wrong += laid.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                juce::Graphics::ScopedSaveState state (g);
+                g.addTransform (juce::AffineTransform::scale (shape.scale));
+                g.setFillType (fillType);
+                g.fillPath (path);
             }
-        EXPECT_EQ (wrong, 0);
+            g.drawImageAt (layer, 0, 0);
+        }
+        RowInks ink;
+        ink.render (fillType, shape.scale, kHeight);
+
+        for (const auto& rectangles : regions)
+        {
+            juce::RectangleList<int> list;
+            for (const auto& r : rectangles)
+                list.addWithoutMerging (r);
+            SCOPED_TRACE (list.getBounds().toString());
+            Region region;
+            region.set (list, { kWidth, kHeight });
+
+            auto laid = background().createCopy();
+            {
+                juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
+                Laying laying (out, { &ink });
+                fill (out, path, shape.scale, region, laying);
+                layOver (out, layerPixels, runs, region);
+            }
+            const auto untouched = background();
+            int wrong = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                {
+                    const auto& expected = list.containsPoint ({ x, y }) ? whole : untouched;
+                    wrong += laid.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                }
+            EXPECT_EQ (wrong, 0);
+        }
     }
 }
 } // namespace reverb::ui::raster
