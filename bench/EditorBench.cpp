@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -72,17 +73,19 @@ struct Shown
         return { all.input.get(), all.wetMid.get(), all.wetSide.get() };
     }
 
-    /** Hands the editor what the audio thread publishes in a tick: the taps, then a meter frame. */
+    /** Hands the editor what the audio thread publishes in a tick: the taps, then a meter frame whose levels
+        swing by a few dB from one tick to the next, as a playing loop's do. */
     void publish()
     {
         for (auto* tap : taps())
             tap->ready.store (true);
         auto& telemetry = processor->telemetry;
         auto& frame = telemetry.frame;
-        frame.peakDry = -6.0f;
-        frame.peakWet = -3.0f;
-        frame.rmsDry = -12.0f;
-        frame.rmsWet = -9.0f;
+        const float swing = 3.0f * std::sin (0.7f * static_cast<float> (published));
+        frame.peakDry = -6.0f + swing;
+        frame.peakWet = -3.0f - swing;
+        frame.rmsDry = -12.0f + swing;
+        frame.rmsWet = -9.0f - swing;
         frame.duckGr = -4.0f;
         frame.deessGr = -5.0f;
         frame.deessLevel = -8.0f;
@@ -225,9 +228,9 @@ double threadSeconds()
 }
 
 // One whole tick while a loop plays, at a zoom in percent: a tick's worth of new samples in each tap, fresh noise
-// that moves the spectra, and a meter frame taken in, then whatever the tick asked to repaint painted by the
-// window's peer. Timed as the CPU the message thread spends on it, whoever paints: JUCE's own repaint timer may
-// come first while the X server's answer is let in.
+// that moves the spectra, and a meter frame that moves the meters taken in, then whatever the tick asked to
+// repaint painted by the window's peer. Timed as the CPU the message thread spends on it, whoever paints: JUCE's
+// own repaint timer may come first while the X server's answer is let in.
 void editorTick (benchmark::State& state)
 {
     Shown shown (static_cast<double> (state.range (0)) / 100.0);
