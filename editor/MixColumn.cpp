@@ -14,6 +14,8 @@ constexpr float kJumpPx = 5.0f;     // a press further than this from the cap mo
 constexpr float kFineFactor = 0.1f; // Shift
 constexpr float kFontPx = 13.0f;
 constexpr float kLineDb[] = { -12.0f, -24.0f, -36.0f, -48.0f, -60.0f };
+constexpr float kClipMarkPx = 4.0f;    // the clip mark's height at the top of a lane
+constexpr float kLineFloorDb = -60.0f; // a held line at or below this is not drawn
 
 float valueOf (const params::Handle& handle)
 {
@@ -75,22 +77,46 @@ bool MixColumn::reread()
 
 void MixColumn::refresh (const TelemetryFrame* frame, double dt)
 {
-    bool metersMoved = false;
+    const auto before = meters;
     if (frame != nullptr)
-    {
-        const auto before = meters;
         meters.fold (*frame, dt);
-        metersMoved = ! meters.drawsAs (before);
-    }
     if (reread())
-    {
         repaint();
-    }
-    else if (metersMoved)
+    else if (! meters.drawsAs (before))
+        repaintMeters (before);
+}
+
+// A lane's fill takes its gradient from the scale, not from its level, so a step changes only the rows between
+// the old and new top of the fill, and those of the held line and the clip mark where they moved.
+void MixColumn::repaintMeters (const views::Meters& before)
+{
+    constexpr float kFillReachPx = 4.0f; // the fill's rounded top, and a pixel of antialiasing
+    constexpr float kLineReachPx = 3.0f; // the 1.5 px line, and a pixel of antialiasing either side
+    const auto l = layout();
+    const auto lane = [&] (juce::Rectangle<float> r, float rmsBefore, float rms, float lineBefore, float line,
+                           bool clipBefore, bool clip)
     {
-        const auto l = layout();
-        repaint (l.dryLane.getUnion (l.wetLane).getSmallestIntegerContainer().expanded (4));
-    }
+        const auto rows = [&] (float from, float to, float reach)
+        {
+            repaint (r.withTop (std::min (from, to) - reach)
+                         .withBottom (std::max (from, to) + reach)
+                         .expanded (1.0f, 0.0f)
+                         .getSmallestIntegerContainer());
+        };
+        if (rms != rmsBefore)
+            rows (l.meterY (rmsBefore), l.meterY (rms), kFillReachPx);
+        if (line != lineBefore)
+            for (const float shown : { lineBefore, line })
+                if (shown > kLineFloorDb)
+                    rows (l.meterY (shown), l.meterY (shown), kLineReachPx);
+        if (clip != clipBefore)
+            rows (r.getY(), r.getY() + kClipMarkPx, 1.0f);
+    };
+    const auto clipped = [] (float peak) { return peak > views::Meters::kClipDb; };
+    lane (l.dryLane, before.dryRms, meters.dryRms, before.dryLine, meters.dryLine, clipped (before.dryPeak),
+          clipped (meters.dryPeak));
+    lane (l.wetLane, before.wetRms, meters.wetRms, before.wetLine, meters.wetLine, clipped (before.wetPeak),
+          clipped (meters.wetPeak));
 }
 
 void MixColumn::setSwitches (bool newShowLock, bool newLocked, bool newShowWet, bool newWetOnly)
@@ -401,9 +427,9 @@ void MixColumn::paintLane (juce::Graphics& g, juce::Rectangle<float> lane, const
     if (peak > views::Meters::kClipDb)
     {
         g.setColour (avs::clipInk);
-        g.fillRect (lane.withHeight (4.0f));
+        g.fillRect (lane.withHeight (kClipMarkPx));
     }
-    if (line > -60.0f)
+    if (line > kLineFloorDb)
     {
         g.setColour (juce::Colours::white.withAlpha (0.85f));
         g.fillRect (lane.getX(), l.meterY (line), lane.getWidth(), 1.5f);

@@ -22,8 +22,8 @@ public:
     MixColumn (params::Handle mixHandle, params::Handle duckHandle);
     ~MixColumn() override;
 
-    /** One tick: folds a fresh meter frame (or none) in and repaints what it changed: the meter lanes when only
-        they moved. */
+    /** One tick: folds a fresh meter frame (or none) in and repaints what it changed: when only the meters
+        moved, the rows of their lanes that moved. */
     void refresh (const TelemetryFrame* frame, double dt);
 
     /** Which switches are offered and what they request; WET ONLY counts only while its switch is offered. */
@@ -71,6 +71,7 @@ private:
     bool reread(); // true when a shown value changed
     void openTyper();
     void closeTyper();
+    void repaintMeters (const views::Meters& before);
     void paintLane (juce::Graphics& g, juce::Rectangle<float> lane, const MixLayout& l, float rms, float peak,
                     float line, bool dry) const;
 

@@ -64,22 +64,85 @@ TEST (MixColumn, RepaintsForAFrameThatMovesTheMetersOrAChangedValueOnly)
     column.refresh (nullptr, 0.1);
     testing_support::RepaintProbe probe (column);
 
-    column.refresh (nullptr, 0.1);
-    EXPECT_EQ (probe.count(), 0);
+    const auto repaints = [&] (const TelemetryFrame* frame)
+    {
+        probe.clear();
+        column.refresh (frame, 0.1);
+        return probe.count() > 0;
+    };
+    EXPECT_FALSE (repaints (nullptr));
     const TelemetryFrame silence; // every level far below the meters' floor: nothing they show moves
-    column.refresh (&silence, 0.1);
-    EXPECT_EQ (probe.count(), 0);
+    EXPECT_FALSE (repaints (&silence));
     TelemetryFrame loud;
     loud.rmsWet = -12.0f;
-    column.refresh (&loud, 0.1);
-    EXPECT_EQ (probe.count(), 1);
-    column.refresh (&silence, 0.1); // the bar falls, the line holds
-    EXPECT_EQ (probe.count(), 2);
+    EXPECT_TRUE (repaints (&loud));
+    EXPECT_TRUE (repaints (&silence)); // the bar falls, the line holds
 
     auto* mix = processor->parameters.getParameter ("mix");
     mix->setValueNotifyingHost (mix->convertTo0to1 (45.0f));
-    column.refresh (nullptr, 0.1);
-    EXPECT_EQ (probe.count(), 3);
+    EXPECT_TRUE (repaints (nullptr));
     EXPECT_EQ (column.shownMix, 45.0f);
+}
+
+TEST (MixColumn, AMeterStepRepaintsOnlyRowsOfTheLanesYetEveryPixelItChanged)
+{
+    struct Step
+    {
+        const char* name;
+        float rmsDry, rmsWet, peakWet;
+        double dt;
+        bool tick; // a step as small as a tick's while music plays: it repaints a small part of the lanes
+    };
+    const Step steps[] = {
+        { "both rise from the floor, the wet lane clips", -20.0f, -12.0f, -0.05f, 0.1, false },
+        { "the wet bar rises, the dry one falls", -40.0f, -6.0f, -3.0f, 0.1, true },
+        { "silence: the bars fall, the lines hold", -100.0f, -100.0f, -100.0f, 0.1, true },
+        { "the lines fall after their hold, the clip mark goes", -100.0f, -100.0f, -100.0f, 2.0, false },
+        { "the lines fall past the scale's floor", -100.0f, -100.0f, -100.0f, 5.0, false },
+    };
+    const auto processor = std::make_unique<ReverbProcessor>();
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        MixColumn column (params::Handle (processor->parameters.getParameter ("mix"), {}), params::Handle());
+        column.setSize (52, 520);
+        column.setSwitches (true, false, true, false);
+        column.refresh (nullptr, 0.1);
+        testing_support::RepaintProbe probe (column);
+        const auto lanes = MixLayout::of (52.0f, 520.0f, true, true);
+        const auto whole = lanes.dryLane.getUnion (lanes.wetLane).getSmallestIntegerContainer();
+
+        auto shown = column.createComponentSnapshot (column.getLocalBounds(), true, scale);
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (juce::String (step.name) + " at " + juce::String (scale));
+            TelemetryFrame frame;
+            frame.rmsDry = step.rmsDry;
+            frame.rmsWet = frame.peakDry = step.rmsWet;
+            frame.peakWet = step.peakWet;
+            probe.clear();
+            column.refresh (&frame, step.dt);
+            const auto now = column.createComponentSnapshot (column.getLocalBounds(), true, scale);
+
+            int changed = 0, unrepainted = 0;
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    if (now.getPixelAt (x, y) != shown.getPixelAt (x, y))
+                    {
+                        ++changed;
+                        if (! probe.area().containsPoint ({ (int) ((float) x / scale), (int) ((float) y / scale) }))
+                            ++unrepainted;
+                    }
+            EXPECT_GT (changed, 0);
+            EXPECT_EQ (unrepainted, 0);
+            std::int64_t repainted = 0;
+            for (const auto& r : probe.area())
+                repainted += (std::int64_t) r.getWidth() * r.getHeight();
+            if (step.tick)
+            {
+                EXPECT_LT ((double) repainted, 0.15 * whole.getWidth() * whole.getHeight());
+            }
+            shown = now;
+        }
+    }
 }
 } // namespace reverb::ui
