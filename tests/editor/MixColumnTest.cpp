@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace reverb::ui
@@ -116,8 +117,8 @@ TEST (MixColumn, AMeterStepRepaintsOnlyRowsOfTheLanesYetEveryPixelItChanged)
         {
             SCOPED_TRACE (juce::String (step.name) + " at " + juce::String (scale));
             TelemetryFrame frame;
-            frame.rmsDry = step.rmsDry;
-            frame.rmsWet = frame.peakDry = step.rmsWet;
+            frame.rmsDry = frame.peakDry = step.rmsDry;
+            frame.rmsWet = step.rmsWet;
             frame.peakWet = step.peakWet;
             probe.clear();
             column.refresh (&frame, step.dt);
