@@ -180,9 +180,17 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
         const auto bounds = moving.getLocalBounds();
         moving.refresh (frame, false, {});
         whole.refresh (frame, false, {});
-        // What the view showed when last painted, and what it asked to repaint since.
-        juce::Image shown;
+        // What the window shows, and what the view asked to repaint since it was last painted.
+        juce::Image screen;
         juce::RectangleList<int> repaintedSince;
+        const auto device = (bounds.toFloat() * scale).getSmallestIntegerContainer();
+        const auto paintWithin = [&moving, scale] (juce::Image& image, const juce::RectangleList<int>& pixels)
+        {
+            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, pixels);
+            juce::Graphics g (context);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            moving.paintEntireComponent (g, true);
+        };
 
         for (int step = 0; step < 10; ++step)
         {
@@ -206,17 +214,24 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
             repaintedSince.add (probe.area());
             if (step < 3 || step >= 7) // the ticks between go unpainted, as for a view not showing
             {
-                // Every pixel that changed lies where a repaint was asked for, or the screen would keep it.
-                auto now = moving.createComponentSnapshot (bounds, true, scale);
-                const auto repainted = [&] (int x, int y)
-                { return repaintedSince.containsPoint ({ (int) ((float) x / scale), (int) ((float) y / scale) }); };
-                int unrepainted = 0;
-                for (int y = 0; step > 0 && y < now.getHeight(); ++y)
+                // Painted as its window paints it, only within what it asked to repaint, the view must show what
+                // it shows painted whole: every pixel that changed was repainted, and laid through that clip.
+                juce::Image now (juce::Image::ARGB, device.getWidth(), device.getHeight(), true); // as a window's image
+                paintWithin (now, juce::RectangleList<int> (device));
+                if (step == 0)
+                    screen = now.createCopy();
+                else
+                {
+                    juce::RectangleList<int> pixels;
+                    for (const auto& r : repaintedSince)
+                        pixels.add ((r.toFloat() * scale).getSmallestIntegerContainer());
+                    paintWithin (screen, pixels);
+                }
+                int stale = 0;
+                for (int y = 0; y < now.getHeight(); ++y)
                     for (int x = 0; x < now.getWidth(); ++x)
-                        if (now.getPixelAt (x, y) != shown.getPixelAt (x, y) && ! repainted (x, y))
-                            ++unrepainted;
-                EXPECT_EQ (unrepainted, 0) << "step " << step;
-                shown = now;
+                        stale += screen.getPixelAt (x, y) != now.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (stale, 0) << "step " << step;
                 repaintedSince.clear();
             }
         }
