@@ -1,6 +1,7 @@
 #include "editor/Raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace reverb::ui::raster
@@ -354,6 +355,27 @@ void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& l
             else
                 ++area;
         }
+    }
+}
+
+void show (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown)
+{
+    // Where the component's origin falls in device pixels: its place in the top-level component, at the device
+    // pixels per unit there.
+    const auto* top = shown.getTopLevelComponent();
+    const float topScale = scale * juce::Component::getApproximateScaleFactorForComponent (top)
+                           / juce::Component::getApproximateScaleFactorForComponent (&shown);
+    const auto origin = top->getLocalPoint (&shown, juce::Point<float>()) * topScale;
+    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0e-3f; };
+    if (whole (origin.x) && whole (origin.y))
+    {
+        g.setFillType (juce::FillType (picture, juce::AffineTransform::scale (1.0f / scale)));
+        g.fillRect (shown.getLocalBounds());
+    }
+    else
+    {
+        g.setColour (juce::Colours::black);
+        g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
     }
 }
 } // namespace reverb::ui::raster

@@ -3,6 +3,7 @@
 #include "editor/BuildStamp.h"
 #include "editor/InputPickerActions.h"
 #include "editor/LoadPanel.h"
+#include "editor/Raster.h"
 #include "editor/Theme.h"
 #include "editor/Tips.h"
 #include "plugin/Card.h"
@@ -139,8 +140,7 @@ void ReverbEditor::Canvas::paint (juce::Graphics& g)
         picture.fillAll();
         editor->paintPlate (picture);
     }
-    g.setColour (juce::Colours::black);
-    g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
+    ui::raster::show (g, background, scale, *this);
 }
 
 void ReverbEditor::Canvas::backgroundChanged()

@@ -521,11 +521,7 @@ void SpectrumView::paintOverChildren (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     render (scale);
-    // Laid as an image fill: JUCE copies it through the clip's rectangles alone. Drawn as an image, it would first
-    // cut a region the size of the whole picture down to the clip, row by row, however little was repainted. The
-    // picture sits on whole device pixels at every zoom, so both copy the same pixels.
-    g.setFillType (juce::FillType (layers.picture, juce::AffineTransform::scale (1.0f / scale)));
-    g.fillRect (getLocalBounds());
+    raster::show (g, layers.picture, scale, *this);
 }
 
 void SpectrumView::render (float scale)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 // The graph's own laying of fills, strokes and overlays against JUCE's software renderer doing the same on a copy
 // of the same picture: every pixel the same.
@@ -288,6 +289,67 @@ TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
                 }
             EXPECT_EQ (wrong, 0);
         }
+    }
+}
+TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
+{
+    // A component showing a picture of itself at the device scale, or drawing it as an image, inside a parent.
+    struct Shown final : juce::Component
+    {
+        Shown (juce::Image p, float s, bool f) : picture (std::move (p)), scale (s), fill (f) {}
+        void paint (juce::Graphics& g) override
+        {
+            if (fill)
+                show (g, picture, scale, *this);
+            else
+            {
+                g.setColour (juce::Colours::black);
+                g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+            }
+        }
+        juce::Image picture;
+        float scale;
+        bool fill;
+    };
+    const struct
+    {
+        float scale;
+        juce::Point<int> origin;
+    } cases[] = {
+        { 1.0f, { 5, 3 } },
+        { 2.0f, { 5, 3 } },
+        { 1.5f, { 4, 2 } },
+        { 1.5f, { 5, 3 } },   // on half pixels
+        { 1.195f, { 7, 4 } }, // a zoom dragged to any size: off whole pixels, and the picture too
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        SCOPED_TRACE (c.origin.toString());
+        const int w = 50, h = 40; // the picture's edges differ from side to side, so a wrap at them shows
+        const auto picture =
+            background().rescaled ((int) std::ceil ((float) w * c.scale), (int) std::ceil ((float) h * c.scale));
+        const auto paint = [&] (bool fill)
+        {
+            juce::Component parent;
+            parent.setBounds (0, 0, w + 20, h + 20);
+            Shown shown (picture, c.scale, fill);
+            shown.setBounds ({ c.origin.x, c.origin.y, w, h });
+            parent.addAndMakeVisible (shown);
+            juce::Image screen (juce::Image::ARGB, (int) std::ceil ((float) parent.getWidth() * c.scale),
+                                (int) std::ceil ((float) parent.getHeight() * c.scale), true);
+            juce::LowLevelGraphicsSoftwareRenderer context (screen);
+            juce::Graphics g (context);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            parent.paintEntireComponent (g, true);
+            return screen;
+        };
+        const auto shown = paint (true), drawn = paint (false);
+        int count = 0;
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                count += shown.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (count, 0);
     }
 }
 } // namespace reverb::ui::raster
