@@ -319,6 +319,7 @@ TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
         { 1.0f, { 5, 3 } },
         { 2.0f, { 5, 3 } },
         { 1.5f, { 4, 2 } },
+        { 1.25f, { 4, 8 } },  // on whole pixels, with a size that is not
         { 1.5f, { 5, 3 } },   // on half pixels
         { 1.195f, { 7, 4 } }, // a zoom dragged to any size: off whole pixels, and the picture too
     };
