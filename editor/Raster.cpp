@@ -267,6 +267,18 @@ struct Within
         across (x, width, [&] (int from, int count) { laying.handleEdgeTableLineFull (from, count); });
     }
 };
+
+/** Whether the component's origin falls on a whole device pixel: its place in the top-level component, at the
+    device pixels per unit there. */
+bool onWholeDevicePixels (const juce::Component& shown, float scale)
+{
+    const auto* top = shown.getTopLevelComponent();
+    const float topScale = scale * juce::Component::getApproximateScaleFactorForComponent (top)
+                           / juce::Component::getApproximateScaleFactorForComponent (&shown);
+    const auto origin = top->getLocalPoint (&shown, juce::Point<float>()) * topScale;
+    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0e-3f; };
+    return whole (origin.x) && whole (origin.y);
+}
 } // namespace
 
 void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, const Region& region,
@@ -360,14 +372,11 @@ void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& l
 
 void show (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown)
 {
-    // Where the component's origin falls in device pixels: its place in the top-level component, at the device
-    // pixels per unit there.
-    const auto* top = shown.getTopLevelComponent();
-    const float topScale = scale * juce::Component::getApproximateScaleFactorForComponent (top)
-                           / juce::Component::getApproximateScaleFactorForComponent (&shown);
-    const auto origin = top->getLocalPoint (&shown, juce::Point<float>()) * topScale;
-    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0e-3f; };
-    if (whole (origin.x) && whole (origin.y))
+    // Part of the component, as a tick repaints, is laid as an image fill: JUCE copies it through the clip's
+    // rectangles alone, where an image drawn first has a region the size of the whole picture cut down to the
+    // clip, row by row. A fill tiles, reading each pixel through a division, so the whole component is cheaper
+    // drawn as an image; and off whole device pixels (a zoom dragged to any size) only an image keeps its edges.
+    if (! g.getClipBounds().contains (shown.getLocalBounds()) && onWholeDevicePixels (shown, scale))
     {
         g.setFillType (juce::FillType (picture, juce::AffineTransform::scale (1.0f / scale)));
         g.fillRect (shown.getLocalBounds());

@@ -112,9 +112,7 @@ void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale
 void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs,
               const Region& region);
 
-/** Shows a picture of `shown` drawn at `scale` device pixels per unit, pixel for pixel. Where the component sits
-    on whole device pixels it is laid as an image fill, which JUCE copies through the clip's rectangles alone; an
-    image drawn as such first has a region the size of the whole picture cut down to the clip, row by row. Off
-    whole pixels (a zoom dragged to any size) JUCE resamples it, and it is drawn as an image, whose edges blend. */
+/** Shows a picture of `shown` drawn at `scale` device pixels per unit, pixel for pixel: as an image fill where
+    only part of it is repainted, as an image otherwise. */
 void show (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown);
 } // namespace reverb::ui::raster

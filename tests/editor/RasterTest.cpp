@@ -339,7 +339,13 @@ TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
             parent.addAndMakeVisible (shown);
             juce::Image screen (juce::Image::ARGB, (int) std::ceil ((float) parent.getWidth() * c.scale),
                                 (int) std::ceil ((float) parent.getHeight() * c.scale), true);
-            juce::LowLevelGraphicsSoftwareRenderer context (screen);
+            // Repainted in parts, as on a tick, over all but the top edge of the component: in device pixels.
+            const auto at = (shown.getBounds().toFloat() * c.scale).getSmallestIntegerContainer();
+            juce::RectangleList<int> parts;
+            parts.add ({ at.getX() - 2, at.getY() + 4, 12, 12 });
+            parts.add ({ at.getRight() - 10, at.getY() + 5, 14, 8 });
+            parts.add ({ at.getX() + 15, at.getBottom() - 6, 20, 10 });
+            juce::LowLevelGraphicsSoftwareRenderer context (screen, {}, parts);
             juce::Graphics g (context);
             g.addTransform (juce::AffineTransform::scale (c.scale));
             parent.paintEntireComponent (g, true);
