@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
+#include <utility>
 
 // The graph's own laying of fills, strokes and overlays against JUCE's software renderer doing the same on a copy
 // of the same picture: every pixel the same.
@@ -291,15 +291,16 @@ TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
         }
     }
 }
+
 TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
 {
     // A component showing a picture of itself at the device scale, or drawing it as an image, inside a parent.
     struct Shown final : juce::Component
     {
-        Shown (juce::Image p, float s, bool f) : picture (std::move (p)), scale (s), fill (f) {}
+        Shown (juce::Image p, float s, bool viaShow) : picture (std::move (p)), scale (s), shows (viaShow) {}
         void paint (juce::Graphics& g) override
         {
-            if (fill)
+            if (shows)
                 show (g, picture, scale, *this);
             else
             {
@@ -309,7 +310,7 @@ TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
         }
         juce::Image picture;
         float scale;
-        bool fill;
+        bool shows;
     };
     const struct
     {
@@ -330,11 +331,11 @@ TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
         const int w = 50, h = 40; // the picture's edges differ from side to side, so a wrap at them shows
         const auto picture =
             background().rescaled ((int) std::ceil ((float) w * c.scale), (int) std::ceil ((float) h * c.scale));
-        const auto paint = [&] (bool fill)
+        const auto paint = [&] (bool viaShow)
         {
             juce::Component parent;
             parent.setBounds (0, 0, w + 20, h + 20);
-            Shown shown (picture, c.scale, fill);
+            Shown shown (picture, c.scale, viaShow);
             shown.setBounds ({ c.origin.x, c.origin.y, w, h });
             parent.addAndMakeVisible (shown);
             juce::Image screen (juce::Image::ARGB, (int) std::ceil ((float) parent.getWidth() * c.scale),
