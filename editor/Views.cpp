@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace reverb::views
 {
 namespace
 {
-constexpr float kNoPeakDb = -200.0f; // the pane's mark for a bin without a peak
-
 // Whether every value is zero, of either sign: a block at a time, the bits of each one or-ed together without
 // their sign, which the compiler turns into wide instructions.
 bool zeros (const float* values, int count) noexcept
@@ -30,21 +27,17 @@ bool zeros (const float* values, int count) noexcept
     }
     return true;
 }
-
-// Whether every peak is the mark of none, compared as a block at memory speed.
-bool noPeaks (const float* peaks, int count) noexcept
-{
-    static const std::vector<float> none (SpectrumPane::kCapacity / 2 + 1, kNoPeakDb);
-    return count <= (int) none.size() && std::memcmp (peaks, none.data(), sizeof (float) * (std::size_t) count) == 0;
-}
 } // namespace
 
+// The prefix sums are rebuilt with every change to a tier's bins: a tier's totals are 0 exactly when no power is
+// left in it and no peak is held (a held peak adds at least 10^-20), so no bin needs reading.
 bool atRest (const SpectrumPane& pane) noexcept
 {
     for (int t = 0; t < pane.tierCount; ++t)
     {
         const auto& tier = pane.tiers[t];
-        if (! zeros (pane.power + tier.binOffset, tier.bins) || ! noPeaks (pane.peakDb + tier.binOffset, tier.bins))
+        const int total = tier.prefixOffset + tier.bins;
+        if (pane.powerPrefix[total] != 0.0 || pane.peakPrefix[total] != 0.0)
             return false;
     }
     return true;

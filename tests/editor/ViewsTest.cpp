@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -99,14 +100,26 @@ TEST (ViewsTick, SilenceAfterSoundDecaysThePaneUntilItRests)
     ASSERT_FALSE (atRest (*fed.pane));
 
     // Silent snapshots smooth the power towards zero and let the peaks fall 0.8 dB a tick: a few hundred ticks.
-    int ticks = 0;
+    // The power fades out before the held peak has fallen away: a pane holding only a peak is not at rest.
+    int ticks = 0, peakOnlyTicks = 0;
     while (! atRest (*fed.pane) && ticks < 1000)
     {
         fed.publish (14, 0.0);
         EXPECT_TRUE (tick (*fed.tap, *fed.pane));
         ++ticks;
+        if (fed.powerAt (1000.0) == 0.0 && fed.pane->readPower (fed.pane->peakPrefix, 1000.0, 48000.0) > 0.0)
+            ++peakOnlyTicks;
     }
     EXPECT_TRUE (atRest (*fed.pane));
     EXPECT_GT (ticks, 100);
+    EXPECT_GT (peakOnlyTicks, 0);
+    for (int t = 0; t < fed.pane->tierCount; ++t)
+    {
+        const auto& tier = fed.pane->tiers[t];
+        EXPECT_TRUE (std::all_of (fed.pane->power + tier.binOffset, fed.pane->power + tier.binOffset + tier.bins,
+                                  [] (float p) { return p == 0.0f; }));
+        EXPECT_TRUE (std::all_of (fed.pane->peakDb + tier.binOffset, fed.pane->peakDb + tier.binOffset + tier.bins,
+                                  [] (float p) { return p == -200.0f; }));
+    }
 }
 } // namespace reverb::views
