@@ -63,7 +63,7 @@ bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
     // runs, since it also marks the tier as read from.
     const bool primed = std::all_of (pane.tiers, pane.tiers + pane.tierCount,
                                      [length] (const auto& tier) { return tier.size > length || tier.primed; });
-    if (order == expected && primed && size >= length && zeros (tap.snapshot, length) && atRest (pane))
+    if (order == expected && primed && size >= length && atRest (pane) && zeros (tap.snapshot, length))
     {
         tap.ready.store (false, std::memory_order_release);
         pane.newSamples = fresh;
