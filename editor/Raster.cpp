@@ -163,23 +163,31 @@ void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<in
     box = {};
     within = limit;
     const int height = std::max (0, limit.getBottom());
-    counts.assign (static_cast<std::size_t> (height), 0);
+    // The rectangles over each row, counted from the rows where they begin and end.
+    counts.assign (static_cast<std::size_t> (height) + 1, 0);
     for (auto area : rectangles)
     {
         area = area.getIntersection (limit);
+        if (area.isEmpty())
+            continue;
         box = box.isEmpty() ? area : box.getUnion (area);
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            ++counts[static_cast<std::size_t> (y)];
+        ++counts[static_cast<std::size_t> (area.getY())];
+        --counts[static_cast<std::size_t> (area.getBottom())];
     }
     auto& start = runs.rowStart;
     start.assign (static_cast<std::size_t> (height) + 1, 0);
-    for (std::size_t row = 0; row < counts.size(); ++row)
-        start[row + 1] = start[row] + counts[row];
+    for (int row = 0, over = 0; row < height; ++row)
+    {
+        over += counts[static_cast<std::size_t> (row)];
+        start[static_cast<std::size_t> (row) + 1] = start[static_cast<std::size_t> (row)] + over;
+    }
     runs.runs.resize (static_cast<std::size_t> (start.back()));
     std::fill (counts.begin(), counts.end(), 0);
     for (auto area : rectangles)
     {
         area = area.getIntersection (limit);
+        if (area.isEmpty())
+            continue;
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
             const auto row = static_cast<std::size_t> (y);
