@@ -5,8 +5,6 @@
 #include "editor/Theme.h"
 #include "editor/Tips.h"
 
-#include <cmath>
-
 namespace reverb::ui
 {
 namespace
@@ -88,14 +86,13 @@ void Fader::refresh()
     auto* p = handle.param;
     if (p == nullptr)
         return;
+    // A parameter's text follows from its value alone, so it is read again only when the value moved.
     const float value = p->getValue();
-    const auto text = p->getCurrentValueAsText();
-    if (value != shownValue || std::isnan (value) || text != shownText)
-    {
-        shownValue = value;
-        shownText = text;
-        repaint();
-    }
+    if (value == shownValue)
+        return;
+    shownValue = value;
+    shownText = p->getCurrentValueAsText();
+    repaint();
 }
 
 void Fader::rebind (params::Handle parameter)
