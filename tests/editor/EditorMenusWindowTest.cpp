@@ -91,7 +91,7 @@ struct EditorOnScreen
 /** Three short loops in a folder of their own. */
 juce::Array<juce::File> threeLoops()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("menu-loops");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("menu-loops");
     folder.deleteRecursively();
     folder.createDirectory();
     juce::Array<juce::File> loops;

@@ -206,7 +206,7 @@ TEST (EditsWindow, AfterAFieldClosesTheEditorsKeysActAtOnce)
     };
 
     InWindow rig;
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("edits-loops");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("edits-loops");
     folder.deleteRecursively();
     folder.createDirectory();
     rig.processor->loopPlayer.loops.add (test::writeWav (folder.getChildFile ("Drums.wav"), 48000.0, 1, 4800, 16,
