@@ -25,8 +25,12 @@ constexpr int kBandsPerRepaint = 4; // and repainted in runs of at least this ma
 // What one more rectangle to repaint costs, in device pixels cleared, copied and sent to the display: runs are
 // repainted as one while that adds fewer pixels than this.
 constexpr float kRepaintRectanglePx = 1000.0f;
-// How far an ink's antialiasing reaches past its outline: over a device pixel at the smallest zoom, 75 %.
-constexpr float kReachMarginPx = 1.5f;
+// How far an ink may reach past its outline: JUCE places an edge to 1/256 of a pixel, and lays ink only on the
+// pixels its outline crosses.
+constexpr float kReachMarginPx = 0.25f;
+// A picture drawn off whole device pixels (a zoom dragged to any size) spreads each of its pixels over their
+// neighbours, so what is repainted reaches this far past what was drawn again.
+constexpr float kRepaintMarginDevicePx = 1.0f;
 
 juce::Font font (float px)
 {
@@ -832,7 +836,7 @@ void SpectrumView::tracesMoved()
     juce::Rectangle<float> run;
     const auto flush = [&]
     {
-        run = run.expanded (2.0f).getIntersection (plotArea);
+        run = run.expanded (kRepaintMarginDevicePx / scale).getIntersection (plotArea);
         if (! run.isEmpty())
             repaint (run.getSmallestIntegerContainer());
         run = {};

@@ -163,9 +163,17 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
 
 TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
 {
-    for (const float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
+    // The view sits `inset` units into its parent: an inset of 1 at 150 % puts it off whole device pixels, where
+    // its picture is spread over their neighbours.
+    struct Case
     {
-        SCOPED_TRACE (scale);
+        float scale;
+        int inset;
+    };
+    for (const auto [scale, inset] : { Case{ 0.75f, 0 }, Case{ 1.0f, 0 }, Case{ 1.5f, 0 }, Case{ 2.0f, 0 },
+                                       Case{ 1.5f, 1 } })
+    {
+        SCOPED_TRACE (::testing::Message() << scale << " inset " << inset);
         Graph graph;
         graph.processor->parameters.getParameter ("deesson")->setValueNotifyingHost (1.0f); // overlays over them
         auto& moving = *graph.view;
@@ -178,17 +186,25 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
         testing_support::RepaintProbe probe (moving);
         const auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
         const auto bounds = moving.getLocalBounds();
+        juce::Component parent;
+        parent.setSize (bounds.getWidth() + 2 * inset, bounds.getHeight() + 2 * inset);
+        parent.addAndMakeVisible (moving);
+        moving.setTopLeftPosition (inset, inset);
         moving.refresh (frame, false, {});
         whole.refresh (frame, false, {});
         // What the window shows, and what the view asked to repaint since it was last painted.
         juce::Image screen;
         juce::RectangleList<int> repaintedSince;
-        const auto device = (bounds.toFloat() * scale).getSmallestIntegerContainer();
-        const auto paintWithin = [&moving, scale] (juce::Image& image, const juce::RectangleList<int>& pixels)
+        const auto device = (parent.getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+        const auto paintWithin = [&moving, scale = scale, inset = inset] (juce::Image& image,
+                                                                          const juce::RectangleList<int>& pixels)
         {
+            for (const auto& r : pixels) // a window clears what it repaints first
+                image.clear (r);
             juce::LowLevelGraphicsSoftwareRenderer context (image, {}, pixels);
             juce::Graphics g (context);
             g.addTransform (juce::AffineTransform::scale (scale));
+            g.setOrigin (inset, inset);
             moving.paintEntireComponent (g, true);
         };
 
@@ -224,7 +240,7 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
                 {
                     juce::RectangleList<int> pixels;
                     for (const auto& r : repaintedSince)
-                        pixels.add ((r.toFloat() * scale).getSmallestIntegerContainer());
+                        pixels.add ((r.translated (inset, inset).toFloat() * scale).getSmallestIntegerContainer());
                     paintWithin (screen, pixels);
                 }
                 int stale = 0;
