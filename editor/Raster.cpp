@@ -4,8 +4,55 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace reverb::ui::raster
 {
+namespace
+{
+// Lays one premultiplied ink over a run of RGB pixels exactly as PixelRGB::blend does, pixel by pixel: each channel
+// becomes the ink's plus the pixel's scaled by the ink's transparency, at most 255. Sixteen pixels (48 bytes) at a
+// time, over which the ink's channels repeat in three 16-byte patterns; the rest one by one.
+void blendRun (juce::PixelRGB* run, int count, juce::PixelARGB ink) noexcept
+{
+    static_assert (sizeof (juce::PixelRGB) == 3);
+#if defined(__SSE2__)
+    if (count >= 16)
+    {
+        juce::PixelRGB pixel;
+        pixel.set (ink);
+        std::uint8_t pattern[48];
+        for (int k = 0; k < 16; ++k)
+            std::memcpy (pattern + 3 * k, &pixel, 3);
+        const auto zero = _mm_setzero_si128();
+        const auto clear = _mm_set1_epi16 (static_cast<short> (0x100 - ink.getAlpha()));
+        __m128i inkLow[3], inkHigh[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pattern + 16 * c));
+            inkLow[c] = _mm_unpacklo_epi8 (bytes, zero);
+            inkHigh[c] = _mm_unpackhi_epi8 (bytes, zero);
+        }
+        auto* block = reinterpret_cast<std::uint8_t*> (run);
+        for (; count >= 16; count -= 16, run += 16)
+            for (int c = 0; c < 3; ++c, block += 16)
+            {
+                // A channel times at most 256 fits 16 bits; the unsigned pack holds the sum to 255.
+                const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block));
+                const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (bytes, zero), clear), 8);
+                const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (bytes, zero), clear), 8);
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (block),
+                                  _mm_packus_epi16 (_mm_add_epi16 (low, inkLow[c]), _mm_add_epi16 (high, inkHigh[c])));
+            }
+    }
+#endif
+    for (int k = 0; k < count; ++k)
+        run[k].blend (ink);
+}
+} // namespace
+
 void RowInks::render (const juce::FillType& fill, float scale, int height)
 {
     plain = fill.isColour();
@@ -30,7 +77,7 @@ void RowInks::render (const juce::FillType& fill, float scale, int height)
 //==============================================================================
 Laying::Laying (juce::Image::BitmapData& picture, std::initializer_list<const RowInks*> fills) : dest (picture)
 {
-    jassert (picture.pixelFormat == juce::Image::RGB && fills.size() <= 2);
+    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3 && fills.size() <= 2);
     for (const auto* fill : fills)
         inks[count++] = fill;
 }
@@ -96,9 +143,8 @@ void Laying::layFull (int x, int width) noexcept
             std::memcpy (pixel (x), fullLine[mark] + x * dest.pixelStride,
                          static_cast<std::size_t> (stretch * dest.pixelStride));
         else
-            for (int k = x; k < x + stretch; ++k)
-                for (int i = 0; i < count; ++i)
-                    pixel (k)->blend (rowInk[i]);
+            for (int i = 0; i < count; ++i)
+                blendRun (pixel (x), stretch, rowInk[i]);
         if (lineMarks != nullptr && markFull[mark] != kKeep)
             std::memset (lineMarks + x, markFull[mark], static_cast<std::size_t> (stretch));
         x += stretch;
@@ -131,17 +177,13 @@ void Laying::handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
     {
         auto ink = rowInk[i];
         if (inks[i]->isPlain())
-            ink.multiplyAlpha (alphaLevel);
-        for (int k = x; k < x + width; ++k)
         {
-            auto* p = pixel (k);
-            if (! inks[i]->isPlain())
-                p->blend (ink, static_cast<juce::uint32> (alphaLevel));
-            else if (ink.getAlpha() >= 0xff)
-                p->set (ink);
-            else
-                p->blend (ink);
+            ink.multiplyAlpha (alphaLevel);
+            blendRun (pixel (x), width, ink); // an opaque ink blends to itself, as setting it would
         }
+        else
+            for (int k = x; k < x + width; ++k)
+                pixel (k)->blend (ink, static_cast<juce::uint32> (alphaLevel));
     }
     if (lineMarks != nullptr && markPartial != kKeep)
         std::memset (lineMarks + x, markPartial, static_cast<std::size_t> (width));

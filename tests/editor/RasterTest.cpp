@@ -141,6 +141,46 @@ TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
     }
 }
 
+TEST (Raster, PlainInksOfAnyOpacityLayEveryChannelValueAsTheRendererDoes)
+{
+    // Under the rectangle every channel takes all 256 values, and its rows are a run of 94 pixels: whole blocks of
+    // sixteen and a rest. Its top and bottom rows are half covered, its left column too.
+    constexpr int width = 100, height = 258;
+    juce::Image under (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            under.setPixelAt (x, y, juce::Colour ((juce::uint8) (x + y), (juce::uint8) (x + y + 85),
+                                                  (juce::uint8) (x + 3 * y + 170)));
+    juce::Path rectangle;
+    rectangle.addRectangle (2.5f, 0.5f, 94.5f, 257.0f);
+
+    for (const float alpha : { 0.004f, 0.25f, 0.5f, 0.78f, 0.996f, 1.0f })
+    {
+        SCOPED_TRACE (alpha);
+        const auto ink = juce::Colour (0xff40c0f0).withAlpha (alpha);
+        auto expected = under.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.setColour (ink);
+            g.fillPath (rectangle);
+        }
+        auto laid = under.createCopy();
+        RowInks rows;
+        rows.render (juce::FillType (ink), 1.0f, height);
+        {
+            juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
+            Laying laying (out, { &rows });
+            fill (out, rectangle, 1.0f, Region ({ width, height }), laying);
+        }
+        int differ = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differ += expected.getPixelAt (x, y) != laid.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differ, 0);
+        EXPECT_NE (laid.getPixelAt (50, 100), under.getPixelAt (50, 100));
+    }
+}
+
 TEST (Raster, AFullCoverCopiedFromAFullPictureIsWhatLayingWouldGive)
 {
     const float scale = 2.0f;
