@@ -4,21 +4,19 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-    #include <emmintrin.h>
-#endif
-
 namespace reverb::ui::raster
 {
 namespace
 {
+using Bytes16 = std::uint8_t __attribute__ ((vector_size (16)));
+using Words16 = std::uint16_t __attribute__ ((vector_size (32))); // sixteen channels, each with room to carry
+
 // Lays one premultiplied ink over a run of RGB pixels exactly as PixelRGB::blend does, pixel by pixel: each channel
 // becomes the ink's plus the pixel's scaled by the ink's transparency, at most 255. Sixteen pixels (48 bytes) at a
 // time, over which the ink's channels repeat in three 16-byte patterns; the rest one by one.
 void blendRun (juce::PixelRGB* run, int count, juce::PixelARGB ink) noexcept
 {
     static_assert (sizeof (juce::PixelRGB) == 3);
-#if defined(__SSE2__)
     if (count >= 16)
     {
         juce::PixelRGB pixel;
@@ -26,28 +24,27 @@ void blendRun (juce::PixelRGB* run, int count, juce::PixelARGB ink) noexcept
         std::uint8_t pattern[48];
         for (int k = 0; k < 16; ++k)
             std::memcpy (pattern + 3 * k, &pixel, 3);
-        const auto zero = _mm_setzero_si128();
-        const auto clear = _mm_set1_epi16 (static_cast<short> (0x100 - ink.getAlpha()));
-        __m128i inkLow[3], inkHigh[3];
+        Words16 inkChannels[3];
         for (int c = 0; c < 3; ++c)
         {
-            const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pattern + 16 * c));
-            inkLow[c] = _mm_unpacklo_epi8 (bytes, zero);
-            inkHigh[c] = _mm_unpackhi_epi8 (bytes, zero);
+            Bytes16 bytes;
+            std::memcpy (&bytes, pattern + 16 * c, sizeof (bytes));
+            inkChannels[c] = __builtin_convertvector (bytes, Words16);
         }
+        // A channel times at most 256 still fits 16 bits.
+        const auto clear = static_cast<std::uint16_t> (0x100 - ink.getAlpha());
         auto* block = reinterpret_cast<std::uint8_t*> (run);
         for (; count >= 16; count -= 16, run += 16)
             for (int c = 0; c < 3; ++c, block += 16)
             {
-                // A channel times at most 256 fits 16 bits; the unsigned pack holds the sum to 255.
-                const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (block));
-                const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (bytes, zero), clear), 8);
-                const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (bytes, zero), clear), 8);
-                _mm_storeu_si128 (reinterpret_cast<__m128i*> (block),
-                                  _mm_packus_epi16 (_mm_add_epi16 (low, inkLow[c]), _mm_add_epi16 (high, inkHigh[c])));
+                Bytes16 bytes;
+                std::memcpy (&bytes, block, sizeof (bytes));
+                Words16 sum = ((__builtin_convertvector (bytes, Words16) * clear) >> 8) + inkChannels[c];
+                sum = sum > 255 ? 255 : sum;
+                bytes = __builtin_convertvector (sum, Bytes16);
+                std::memcpy (block, &bytes, sizeof (bytes));
             }
     }
-#endif
     for (int k = 0; k < count; ++k)
         run[k].blend (ink);
 }
