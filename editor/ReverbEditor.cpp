@@ -451,9 +451,11 @@ void ReverbEditor::rest()
         hold (frame, dt);
     }
     // No spectrum work: each snapshot goes back unread, so that the one waiting when the editor shows is fresh.
+    // What the panes' last snapshots held tells nothing of the next ones.
     auto& taps = processor.telemetry.taps;
     for (auto* tap : { taps.input.get(), taps.wetMid.get(), taps.wetSide.get() })
         tap->ready.store (false, std::memory_order_release);
+    silences = {};
     updateCurve (dt);
 }
 
@@ -492,9 +494,9 @@ void ReverbEditor::pull (bool first, double dt)
     }
 
     // Every pane ticks, whatever the ones before it returned.
-    bool newSpectrum = views::tick (*taps.input, *panes[0]);
-    newSpectrum = views::tick (*taps.wetMid, *panes[1]) || newSpectrum;
-    newSpectrum = views::tick (*taps.wetSide, *panes[2]) || newSpectrum;
+    bool newSpectrum = views::tick (*taps.input, *panes[0], &silences[0]);
+    newSpectrum = views::tick (*taps.wetMid, *panes[1], &silences[1]) || newSpectrum;
+    newSpectrum = views::tick (*taps.wetSide, *panes[2], &silences[2]) || newSpectrum;
 
     showSwitches();
     mixColumn.refresh (freshFrame ? &frame : nullptr, dt);

@@ -219,6 +219,7 @@ public:
     bool fullScreenShown = false; // which of the two the header shows
     ui::Header header;
     std::array<std::unique_ptr<views::SpectrumPane>, 3> panes; // input, wet mid, wet side
+    std::array<views::Silence, 3> silences;                    // what each pane's last snapshot held, the same order
     std::vector<float> scratch;                                // receives the taps drained at start
     ui::ModeBar modeBar;
     ui::Fader decay, pre, tone, bass;

@@ -8,6 +8,8 @@ namespace reverb::views
 {
 namespace
 {
+constexpr int kStarveHold = 16; // starved updates a pane counts, the last of them the first to decay
+
 // Whether every value is zero, of either sign: a block at a time, the bits of each one or-ed together without
 // their sign, which the compiler turns into wide instructions.
 bool zeros (const float* values, int count) noexcept
@@ -43,11 +45,16 @@ bool atRest (const SpectrumPane& pane) noexcept
     return true;
 }
 
-bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
+bool tick (Taps::Tap& tap, SpectrumPane& pane, Silence* silence) noexcept
 {
     if (! tap.ready.load (std::memory_order_acquire))
     {
-        pane.starve();
+        // Starving a pane at rest leaves every bin as it is, the peaks on the floor they fall to: only the count
+        // of starved updates moves.
+        if (atRest (pane) && pane.peakFallDb >= 0.0f)
+            pane.starveCount = std::min (pane.starveCount + 1, kStarveHold);
+        else
+            pane.starve();
         return true;
     }
 
@@ -63,7 +70,14 @@ bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept
     // runs, since it also marks the tier as read from.
     const bool primed = std::all_of (pane.tiers, pane.tiers + pane.tierCount,
                                      [length] (const auto& tier) { return tier.size > length || tier.primed; });
-    if (order == expected && primed && size >= length && atRest (pane) && zeros (tap.snapshot, length))
+    // The older samples of a snapshot are the newest of the one before: those known to be zeros are not read.
+    const int known = silence != nullptr ? silence->newest : 0;
+    const int unread = fresh >= 0 && length - fresh <= known ? std::min (fresh, length) : length;
+    const bool silent = order == expected && primed && size >= length && atRest (pane)
+                        && zeros (tap.snapshot + length - unread, unread);
+    if (silence != nullptr)
+        silence->newest = silent ? length : 0;
+    if (silent)
     {
         tap.ready.store (false, std::memory_order_release);
         pane.newSamples = fresh;

@@ -13,11 +13,21 @@ struct DeEssLive
     float duckReduction = 0.0f; // 0 or below, held the same way
 };
 
+/** What a feeder knows of the last snapshot it fed a pane: how many of its newest samples are zeros. The
+    older samples of the next snapshot are the newest of this one, so silence after silence is read only where
+    it is new. It holds only while every snapshot the tap publishes goes through tick: one handed back unread
+    makes it stale, and the feeder clears it. */
+struct Silence
+{
+    int newest = 0;
+};
+
 /** Moves a published snapshot into the pane and transforms the tiers it covers, or lets the pane decay
     when nothing was published. True when the pane took the update; false when the snapshot's order is not the
     pane's first tier's: it is copied but neither transformed nor decayed. Silence fed to a pane at rest is not
-    transformed: it would leave every bin as it is. Message thread; hands the mailbox back to the audio thread. */
-bool tick (Taps::Tap& tap, SpectrumPane& pane) noexcept;
+    transformed: it would leave every bin as it is. With silence, what is known of the last snapshot is used
+    and kept up to date. Message thread; hands the mailbox back to the audio thread. */
+bool tick (Taps::Tap& tap, SpectrumPane& pane, Silence* silence = nullptr) noexcept;
 
 /** Whether a pane reads nothing anywhere: every smoothed power 0 and no peak held. */
 bool atRest (const SpectrumPane& pane) noexcept;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -90,6 +91,81 @@ TEST (ViewsTick, SilenceLeavesAPaneAtRestUntransformed)
     EXPECT_FALSE (fed.tap->ready.load());
     EXPECT_TRUE (tick (*fed.tap, *fed.pane));
     EXPECT_TRUE (atRest (*fed.pane));
+}
+
+TEST (ViewsTick, StarvingAPaneAtRestLeavesItAsStarvingDoes)
+{
+    // Falling peaks stay on their floor; rising ones lift the pane out of rest.
+    for (const float fall : { 0.8f, 0.0f, -1.0f })
+    {
+        Feeding ticked, starved;
+        for (auto* fed : { &ticked, &starved })
+        {
+            fed->pane->peakFallDb = fall;
+            fed->publish (14, 0.0);
+            tick (*fed->tap, *fed->pane);
+        }
+        ASSERT_TRUE (atRest (*ticked.pane));
+        for (int i = 0; i < 20; ++i)
+        {
+            tick (*ticked.tap, *ticked.pane);
+            starved.pane->starve();
+            const auto& a = *ticked.pane;
+            const auto& b = *starved.pane;
+            ASSERT_EQ (a.starveCount, b.starveCount) << "fall " << fall << ", update " << i;
+            ASSERT_EQ (std::memcmp (a.power, b.power, sizeof (a.power)), 0) << "fall " << fall << ", update " << i;
+            ASSERT_EQ (std::memcmp (a.peakDb, b.peakDb, sizeof (a.peakDb)), 0) << "fall " << fall << ", update " << i;
+            ASSERT_EQ (std::memcmp (a.powerPrefix, b.powerPrefix, sizeof (a.powerPrefix)), 0);
+            ASSERT_EQ (std::memcmp (a.peakPrefix, b.peakPrefix, sizeof (a.peakPrefix)), 0);
+        }
+        EXPECT_EQ (atRest (*ticked.pane), fall >= 0.0f) << "fall " << fall;
+    }
+}
+
+TEST (ViewsTick, SilenceAfterSilenceIsReadOnlyWhereItIsNew)
+{
+    // A pane at rest is fed a silent snapshot with one sample of sound; what is known of the last snapshot
+    // decides whether that sample is read, and a transform shows as a pane no longer at rest.
+    struct Case
+    {
+        const char* what;
+        int known;  // newest samples of the last snapshot known to be zeros
+        int fresh;  // samples new in this one
+        int soundAt;
+        bool transformed;
+    };
+    const Case cases[] = {
+        { "sound among the older samples, known to be zeros", 16384, 1600, 0, false },
+        { "sound in the last of the older samples", 16384, 1600, 14783, false },
+        { "sound in the first of the new samples", 16384, 1600, 14784, true },
+        { "sound in the newest sample", 16384, 1600, 16383, true },
+        { "just enough known", 14784, 1600, 0, false },
+        { "one sample too few known", 14783, 1600, 0, true },
+        { "nothing known", 0, 1600, 0, true },
+        { "every sample new", 16384, 16384, 0, true },
+        { "more new samples than a snapshot holds", 16384, 20000, 0, true },
+    };
+    for (const auto& c : cases)
+    {
+        Feeding fed;
+        fed.publish (14, 0.0);
+        tick (*fed.tap, *fed.pane);
+        fed.pane->smoothing = std::numeric_limits<float>::quiet_NaN(); // a transform would leave NaN in every bin
+
+        Silence silence{ c.known };
+        fed.publish (14, 0.0);
+        fed.tap->newSamples = c.fresh;
+        fed.tap->snapshot[c.soundAt] = 0.5f;
+        EXPECT_TRUE (tick (*fed.tap, *fed.pane, &silence)) << c.what;
+        EXPECT_FALSE (fed.tap->ready.load()) << c.what;
+        EXPECT_EQ (! atRest (*fed.pane), c.transformed) << c.what;
+        EXPECT_EQ (silence.newest, c.transformed ? 0 : 16384) << c.what;
+
+        // An update without a snapshot leaves what is known of the last one.
+        const int known = silence.newest;
+        tick (*fed.tap, *fed.pane, &silence);
+        EXPECT_EQ (silence.newest, known) << c.what;
+    }
 }
 
 TEST (ViewsTick, SilenceAfterSoundDecaysThePaneUntilItRests)
