@@ -1,5 +1,7 @@
 #include "editor/Balance.h"
 
+#include "editor/Views.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,11 @@ void Balance::update (const SpectrumPane& wetPane, const SpectrumPane& dryPane, 
 {
     if (! (sampleRate > 0.0))
         return;
+    // A pane at rest holds no power in any bin: every band of it is heard as the least power, unread.
+    const auto power = [sampleRate] (const SpectrumPane& pane, bool rests, double hz)
+    { return rests ? kSilence : heard (pane.readPower (pane.powerPrefix, hz, sampleRate)); };
+    const bool wetRests = atRest (wetPane);
+    const bool dryRests = atRest (dryPane);
     for (int i = 0; i < kBands; ++i)
     {
         const double hz = bandHz (i);
@@ -39,8 +46,8 @@ void Balance::update (const SpectrumPane& wetPane, const SpectrumPane& dryPane, 
             wet[i] = dry[i] = 0.0;
             continue;
         }
-        wet[i] += (heard (wetPane.readPower (wetPane.powerPrefix, hz, sampleRate)) - wet[i]) / kSmoothing;
-        dry[i] += (heard (dryPane.readPower (dryPane.powerPrefix, hz, sampleRate)) - dry[i]) / kSmoothing;
+        wet[i] += (power (wetPane, wetRests, hz) - wet[i]) / kSmoothing;
+        dry[i] += (power (dryPane, dryRests, hz) - dry[i]) / kSmoothing;
     }
 }
 

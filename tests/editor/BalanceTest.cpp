@@ -1,7 +1,10 @@
 #include "editor/Balance.h"
+#include "editor/Views.h"
+#include "tests/editor/PaneFeed.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -56,6 +59,31 @@ TEST (Balance, BandsUnderTheFloorAreLeftOut)
     const auto r = b.read();
     ASSERT_TRUE (r.valid);
     EXPECT_NEAR (r.medianDb, 4.0, 1.0e-9);
+}
+
+TEST (Balance, APaneAtRestReadsTheLeastPowerBesideOneWithSound)
+{
+    for (const bool wetSounds : { true, false })
+    {
+        auto sounding = std::make_unique<SpectrumPane>();
+        testing_support::feedNoise (*sounding, 0.3f, 0.5f, 7u);
+        const auto resting = std::make_unique<SpectrumPane>();
+        ASSERT_FALSE (atRest (*sounding));
+        ASSERT_TRUE (atRest (*resting));
+        const auto& wetPane = wetSounds ? *sounding : *resting;
+        const auto& dryPane = wetSounds ? *resting : *sounding;
+
+        Balance b;
+        b.update (wetPane, dryPane, 48000.0);
+        for (int i = 0; i < Balance::kBands; ++i)
+        {
+            // A first update folds in a ninetieth of what each pane reads, at least the least power.
+            const auto first = [hz = Balance::bandHz (i)] (const SpectrumPane& pane)
+            { return std::max (pane.readPower (pane.powerPrefix, hz, 48000.0), 1.0e-20) / 90.0; };
+            EXPECT_EQ (b.wet[i], first (wetPane)) << "band " << i << (wetSounds ? ", wet sounds" : ", dry sounds");
+            EXPECT_EQ (b.dry[i], first (dryPane)) << "band " << i << (wetSounds ? ", wet sounds" : ", dry sounds");
+        }
+    }
 }
 
 TEST (Balance, UpdateHoldsTheBandsAboveHalfTheRate)
