@@ -8,8 +8,6 @@ namespace reverb::views
 {
 namespace
 {
-constexpr int kStarveHold = 16; // starved updates a pane counts, the last of them the first to decay
-
 // Whether every value is zero, of either sign: a block at a time, the bits of each one or-ed together without
 // their sign, which the compiler turns into wide instructions.
 bool zeros (const float* values, int count) noexcept
@@ -49,12 +47,7 @@ bool tick (Taps::Tap& tap, SpectrumPane& pane, Silence* silence) noexcept
 {
     if (! tap.ready.load (std::memory_order_acquire))
     {
-        // Starving a pane at rest leaves every bin as it is, the peaks on the floor they fall to: only the count
-        // of starved updates moves.
-        if (atRest (pane) && pane.peakFallDb >= 0.0f)
-            pane.starveCount = std::min (pane.starveCount + 1, kStarveHold);
-        else
-            pane.starve();
+        pane.starve();
         return true;
     }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -91,35 +90,6 @@ TEST (ViewsTick, SilenceLeavesAPaneAtRestUntransformed)
     EXPECT_FALSE (fed.tap->ready.load());
     EXPECT_TRUE (tick (*fed.tap, *fed.pane));
     EXPECT_TRUE (atRest (*fed.pane));
-}
-
-TEST (ViewsTick, StarvingAPaneAtRestLeavesItAsStarvingDoes)
-{
-    // Falling peaks stay on their floor; rising ones lift the pane out of rest.
-    for (const float fall : { 0.8f, 0.0f, -1.0f })
-    {
-        Feeding ticked, starved;
-        for (auto* fed : { &ticked, &starved })
-        {
-            fed->pane->peakFallDb = fall;
-            fed->publish (14, 0.0);
-            tick (*fed->tap, *fed->pane);
-        }
-        ASSERT_TRUE (atRest (*ticked.pane));
-        for (int i = 0; i < 20; ++i)
-        {
-            tick (*ticked.tap, *ticked.pane);
-            starved.pane->starve();
-            const auto& a = *ticked.pane;
-            const auto& b = *starved.pane;
-            ASSERT_EQ (a.starveCount, b.starveCount) << "fall " << fall << ", update " << i;
-            ASSERT_EQ (std::memcmp (a.power, b.power, sizeof (a.power)), 0) << "fall " << fall << ", update " << i;
-            ASSERT_EQ (std::memcmp (a.peakDb, b.peakDb, sizeof (a.peakDb)), 0) << "fall " << fall << ", update " << i;
-            ASSERT_EQ (std::memcmp (a.powerPrefix, b.powerPrefix, sizeof (a.powerPrefix)), 0);
-            ASSERT_EQ (std::memcmp (a.peakPrefix, b.peakPrefix, sizeof (a.peakPrefix)), 0);
-        }
-        EXPECT_EQ (atRest (*ticked.pane), fall >= 0.0f) << "fall " << fall;
-    }
 }
 
 TEST (ViewsTick, SilenceAfterSilenceIsReadOnlyWhereItIsNew)
