@@ -173,7 +173,7 @@ void ReverbEditor::PowerRun::resized()
 //==============================================================================
 ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     : juce::AudioProcessorEditor (owner), processor (owner), workspace (owner.workspace),
-      settings (owner.settings->file.get()), tooltips (this, kTooltipDelayMs), canvas (*this),
+      settings (owner.settings->file.get()), tooltips (*this, kTooltipDelayMs, tipLook), canvas (*this),
       powerRun (inputButton, power),
       stamp (owner.updates, juce::AudioProcessor::getWrapperTypeDescription (owner.wrapperType)),
       fullScreenButton (vendrel::appkit::IconButton::cornersOut),
@@ -233,8 +233,6 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
         leaveFullScreenButton.onClick = [this] { setFullScreen (false); };
         productHeader.fillSlot (productHeader.trailing[kFullScreenSlot], &fullScreenButton, kHeaderSlotWidthPx);
     }
-    tooltips.setLookAndFeel (&tipLook);
-    tooltips.setOpaque (false); // the tip's box is rounded: the editor shows at its corners
     // Every pixel is the editor's or the canvas's: nothing behind the editor is painted for it.
     setOpaque (true);
 

@@ -9,6 +9,7 @@
 #include "editor/Footer.h"
 #include "editor/GearButton.h"
 #include "editor/Header.h"
+#include "editor/HoverTips.h"
 #include "editor/Inks.h"
 #include "editor/MenuRows.h"
 #include "editor/MixColumn.h"
@@ -206,7 +207,7 @@ public:
     params::Raw raw;
     juce::PropertiesFile* settings; // the processor's product settings, which it always has; not owned
     ui::TooltipLook tipLook;
-    juce::TooltipWindow tooltips;
+    ui::HoverTips tooltips;
     Aspect aspect;
     Canvas canvas;
     ui::GearButton gear;

@@ -441,13 +441,11 @@ TEST (ReverbEditor, KeysItDoesNotTakeGoToTheHeader)
     EXPECT_FALSE (editor.keyPressed (juce::KeyPress ('q')));
 }
 
-TEST (ReverbEditor, TooltipsOpenInTheEditorInItsOwnLook)
+TEST (ReverbEditor, TheControlsCarryTheirTips)
 {
     auto processor = std::make_unique<ReverbProcessor>();
     ReverbEditor editor (*processor);
-    EXPECT_EQ (editor.tooltips.getParentComponent(), &editor);
-    EXPECT_EQ (&editor.tooltips.getLookAndFeel(), &editor.tipLook);
-    EXPECT_FALSE (editor.tooltips.isOpaque()) << "the editor shows around the tip's rounded corners";
+    EXPECT_EQ (editor.tooltips.window(), nullptr) << "no pointer has come over it";
     EXPECT_EQ (editor.gear.getTooltip(), ui::tipText (7));
     EXPECT_EQ (editor.power.getTooltip(), ui::tipText (8));
     const ui::Fader* faders[] = { &editor.decay, &editor.pre, &editor.tone, &editor.bass };

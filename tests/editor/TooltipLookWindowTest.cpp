@@ -3,6 +3,7 @@
 #include "editor/ReverbEditor.h"
 #include "editor/Theme.h"
 #include "plugin/ReverbProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,12 @@ TEST (TooltipLookWindow, ATipOpensBesideThePointerOnARoundedBoxWithTheEditorShow
     auto& gear = editor.gear;
     const auto pointer = editor.getLocalPoint (&gear, gear.getLocalBounds().getCentre());
     testing_support::PeerInput (editor).move (pointer.toFloat());
-    editor.tooltips.displayTip (editor.localPointToGlobal (pointer), gear.getTooltip());
-    ASSERT_TRUE (editor.tooltips.isVisible());
+    auto* tips = editor.tooltips.window();
+    ASSERT_NE (tips, nullptr) << "the pointer is over the editor";
+    tips->displayTip (editor.localPointToGlobal (pointer), gear.getTooltip());
+    ASSERT_TRUE (tips->isVisible());
 
-    const auto tip = editor.tooltips.getBounds();
+    const auto tip = tips->getBounds();
     EXPECT_EQ (tip, editor.tipLook.getTooltipBounds (gear.getTooltip(), pointer, editor.getLocalBounds()));
     EXPECT_EQ (tip.getRight(), pointer.x - 12) << "the gear sits in the editor's right half";
     EXPECT_EQ (tip.getY(), pointer.y + 6) << "and in its top half";
@@ -46,5 +49,39 @@ TEST (TooltipLookWindow, ATipOpensBesideThePointerOnARoundedBoxWithTheEditorShow
         EXPECT_EQ (static_cast<int> (after.getPixelAt (corner.x, corner.y).getAlpha()), 255);
         EXPECT_EQ (testing_support::shareChanged (before, after, { corner.x, corner.y, 1, 1 }, 4), 0.0f);
     }
+}
+
+// JUCE's tooltip window asks the X server where the pointer is several times a second: with the pointer elsewhere
+// the editor holds none.
+TEST (TooltipLookWindow, TheTipWindowIsThereOnlyWhileThePointerIsOverTheEditor)
+{
+    const auto processor = std::make_unique<ReverbProcessor>();
+    ReverbEditor editor (*processor);
+    editor.stopTimer();
+    testing_support::OnScreen screen (editor);
+    EXPECT_EQ (editor.tooltips.window(), nullptr) << "the pointer starts off every window";
+
+    testing_support::PeerInput input (editor);
+    const auto centreOf = [&editor] (juce::Component& c)
+    { return editor.getLocalPoint (&c, c.getLocalBounds().getCentre()); };
+    input.move (centreOf (editor.gear).toFloat());
+    const juce::Component::SafePointer<juce::TooltipWindow> tips (editor.tooltips.window());
+    ASSERT_NE (tips, nullptr);
+    EXPECT_EQ (tips->getParentComponent(), &editor);
+    EXPECT_EQ (&tips->getLookAndFeel(), &editor.tipLook);
+    EXPECT_FALSE (tips->isOpaque()) << "the editor shows around the tip's rounded corners";
+    EXPECT_TRUE (testing_support::pumpUntil ([&tips] { return tips->isVisible(); })) << "the gear's tip opens";
+
+    // From one control to the next the same window stays, and its tip follows the pointer.
+    input.move (centreOf (editor.power).toFloat());
+    ASSERT_NE (tips, nullptr);
+    EXPECT_EQ (editor.tooltips.window(), tips.getComponent());
+    const auto powerTip =
+        editor.tipLook.getTooltipBounds (editor.power.getTooltip(), centreOf (editor.power), editor.getLocalBounds());
+    EXPECT_TRUE (
+        testing_support::pumpUntil ([&tips, powerTip] { return tips->isVisible() && tips->getBounds() == powerTip; }));
+
+    input.move ({ -20.0f, -20.0f });
+    EXPECT_EQ (editor.tooltips.window(), nullptr) << "off the editor";
 }
 } // namespace reverb::ui
