@@ -1,8 +1,10 @@
 #include "appkit/XVisibility.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdint>
 
-// Only X: no JUCE header here, whose names clash with Xlib's macros.
+// Xlib after every JUCE header: its macros clash with JUCE's names.
 #include <X11/Xlib.h>
 
 namespace vendrel::appkit
@@ -16,10 +18,32 @@ struct XVisibility::Connection
     bool frameMapped = true;
     bool covered = false;
 
+    Connection()
+    {
+        // JUCE's loop reads the connection only when the server has written to it, so asking costs no call.
+        if (display != nullptr)
+            juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display),
+                                                      [this] (int) { takeQueued (QueuedAfterReading); });
+    }
+
     ~Connection()
     {
-        if (display != nullptr)
-            XCloseDisplay (display);
+        if (display == nullptr)
+            return;
+        juce::LinuxEventLoop::unregisterFdCallback (ConnectionNumber (display));
+        XCloseDisplay (display);
+    }
+
+    /** Takes in the events already read from the connection, and with QueuedAfterReading what the server has
+        sent since as well. */
+    void takeQueued (int mode)
+    {
+        while (XEventsQueued (display, mode) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            take (event);
+        }
     }
 
     bool isMapped (Window w) const
@@ -128,12 +152,8 @@ bool XVisibility::visible()
 {
     if (x == nullptr || x->window == 0)
         return true;
-    while (XPending (x->display) > 0)
-    {
-        XEvent event;
-        XNextEvent (x->display, &event);
-        x->take (event);
-    }
+    // Replies to this connection's own requests can bring events in with them, unseen by the loop.
+    x->takeQueued (QueuedAlready);
     return x->mapped && x->frameMapped && ! x->covered;
 }
 } // namespace vendrel::appkit

@@ -6,8 +6,9 @@ namespace vendrel::appkit
 {
 /** Whether X lets anyone see a window: it and its top-level frame are mapped (a minimised window is unmapped by
     its window manager) and the server has not reported it fully covered (under a compositing window manager it
-    never does). JUCE 7 keeps none of this; this listens on an X connection of its own, so JUCE's event loop is
-    left as it is. Message thread. Without X, or with no window watched, a window counts as visible. */
+    never does). JUCE 7 keeps none of this; this listens on an X connection of its own, which JUCE's message loop
+    reads whenever the server writes to it. Message thread, with the message loop running. Without X, or with no
+    window watched, a window counts as visible. */
 class XVisibility
 {
 public:
@@ -21,8 +22,8 @@ public:
         watched already. */
     void watch (void* nativeWindow);
 
-    /** Takes in what the server reported since the last call; false while the watched window is unmapped, its
-        frame is, or it is fully covered. */
+    /** What the server has reported, as the message loop took it in: false while the watched window is unmapped,
+        its frame is, or it is fully covered. Asks the server nothing. */
     bool visible();
 
 private:
