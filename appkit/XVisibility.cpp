@@ -18,14 +18,6 @@ struct XVisibility::Connection
     bool frameMapped = true;
     bool covered = false;
 
-    Connection()
-    {
-        // JUCE's loop reads the connection only when the server has written to it, so asking costs no call.
-        if (display != nullptr)
-            juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (display),
-                                                      [this] (int) { takeQueued (QueuedAfterReading); });
-    }
-
     ~Connection()
     {
         if (display == nullptr)
@@ -134,10 +126,22 @@ struct XVisibility::Connection
     }
 };
 
-XVisibility::XVisibility() : x (std::make_unique<Connection>())
+XVisibility::XVisibility() : x (std::make_shared<Connection>())
 {
     if (x->display == nullptr)
+    {
         x.reset();
+        return;
+    }
+    // JUCE's loop reads the connection only when the server has written to it, so asking costs no call. The
+    // loop calls what it found ready in one round after another, and an earlier one can delete this: the
+    // callback holds the connection weakly.
+    juce::LinuxEventLoop::registerFdCallback (ConnectionNumber (x->display),
+                                              [connection = std::weak_ptr<Connection> (x)] (int)
+                                              {
+                                                  if (const auto c = connection.lock())
+                                                      c->takeQueued (QueuedAfterReading);
+                                              });
 }
 
 XVisibility::~XVisibility() = default;

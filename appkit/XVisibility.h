@@ -28,6 +28,6 @@ public:
 
 private:
     struct Connection;
-    std::unique_ptr<Connection> x;
+    std::shared_ptr<Connection> x; // shared with the message loop's callback, which holds it weakly
 };
 } // namespace vendrel::appkit
