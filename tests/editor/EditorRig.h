@@ -31,18 +31,21 @@ inline std::unique_ptr<ReverbProcessor> makeProcessor (juce::AudioProcessor::Wra
 struct SettingKeys
 {
     SettingKeys (ReverbProcessor& processor, std::initializer_list<const char*> names)
-        : file (*processor.settings->file), keys (names)
+        : file (*processor.settings->file)
     {
+        // Copied one by one: GCC 12 at -O3 takes a block copy of a member initialiser's list for uninitialised.
+        for (const auto* name : names)
+            keys.emplace_back (name);
         forget();
     }
     ~SettingKeys() { forget(); }
     void forget()
     {
-        for (const auto* key : keys)
+        for (const auto& key : keys)
             file.removeValue (key);
     }
     juce::PropertiesFile& file;
-    std::vector<const char*> keys;
+    std::vector<juce::String> keys;
 };
 
 /** The keys the editor's menus write, and the window size a zoom step saves. */
