@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
 
 install_missing_packages
-configure_and_build
+configure_and_build -DREVERB_WERROR=ON # a developer's or CI's build: a warning stops it
 
 cd "$BUILD_DIR"
 ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"

@@ -52,3 +52,5 @@ target_include_directories (juce_modules
 target_compile_definitions (juce_modules
     INTERFACE $<TARGET_PROPERTY:juce_modules,COMPILE_DEFINITIONS>)
 set_target_properties (juce_modules PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# JUCE 7.0.5 still asks curl for the download length the old way, which Debian 12's curl marks deprecated.
+target_compile_options (juce_modules PRIVATE -Wno-deprecated-declarations)

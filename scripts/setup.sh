@@ -31,11 +31,12 @@ install_missing_packages()
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Arguments go to CMake's configure step (test.sh turns warnings into errors with them).
 configure_and_build()
 {
     BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
     local jobs
     jobs="$(nproc 2>/dev/null || echo 2)"
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "$@"
     cmake --build "$BUILD_DIR" --parallel "$jobs"
 }
