@@ -1,6 +1,10 @@
 #include "appkit/XVisibility.h"
 
+// JUCE's own X connection and its message loop's reader of it, which JUCE lets its other modules reach.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 
@@ -86,7 +90,7 @@ struct XVisibility::Connection
         covered = false;
         if (window != 0)
         {
-            XSelectInput (display, window, StructureNotifyMask | VisibilityChangeMask);
+            XSelectInput (display, window, StructureNotifyMask | VisibilityChangeMask | ExposureMask);
             mapped = isMapped (window);
             followFrame();
         }
@@ -126,6 +130,22 @@ struct XVisibility::Connection
     }
 };
 
+namespace
+{
+/** JUCE reads its connection only when the server has written to it. A reply it waits for elsewhere (the sync
+    after it destroys a closed menu's window, its look for a finished paint) reads in the events sent before the
+    reply as well, and those wait in Xlib's queue, unseen by the loop, until the server writes again: the expose
+    of what a closed menu or dialog uncovered waited for the pointer to move. This connection hears the window's
+    exposes too; whenever it hears from the server, JUCE's reader takes what waits. */
+void passOnJucesWaitingEvents()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display != nullptr && XEventsQueued (display, QueuedAfterReading) > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+}
+} // namespace
+
 XVisibility::XVisibility() : x (std::make_shared<Connection>())
 {
     if (x->display == nullptr)
@@ -140,7 +160,10 @@ XVisibility::XVisibility() : x (std::make_shared<Connection>())
                                               [connection = std::weak_ptr<Connection> (x)] (int)
                                               {
                                                   if (const auto c = connection.lock())
+                                                  {
                                                       c->takeQueued (QueuedAfterReading);
+                                                      passOnJucesWaitingEvents();
+                                                  }
                                               });
 }
 
