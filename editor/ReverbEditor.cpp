@@ -403,11 +403,11 @@ void ReverbEditor::timerCallback()
 
     if (seen && ! seen())
     {
-        rest();
+        tickHidden();
         return;
     }
     if (hidden)
-        comeBack();
+        redrawAfterHidden();
     pull (false, 0.0);
 }
 
@@ -437,7 +437,7 @@ void ReverbEditor::hold (const TelemetryFrame& frame, double dt)
     live.duckReduction = held (live.duckReduction, frame.duckGr, dt);
 }
 
-void ReverbEditor::rest()
+void ReverbEditor::tickHidden()
 {
     hidden = true;
     const double dt = elapsed (0.0);
@@ -457,7 +457,7 @@ void ReverbEditor::rest()
     updateCurve (dt);
 }
 
-void ReverbEditor::comeBack()
+void ReverbEditor::redrawAfterHidden()
 {
     hidden = false;
     // The next snapshot replaces what the panes held before the editor was hidden, the inks are the mode's at

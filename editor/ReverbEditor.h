@@ -261,9 +261,10 @@ private:
     /** Holds the de-esser's and ducker's reductions from a fresh frame. */
     void hold (const TelemetryFrame& frame, double dt);
     /** A tick nobody sees: the meters, holds and decay picture keep time; the taps go back unread. */
-    void rest();
-    /** The first tick seen again after hidden ones. */
-    void comeBack();
+    void tickHidden();
+    /** On the first tick seen after hidden ones: the panes start afresh, the inks are the mode's at once, and
+        everything is repainted. */
+    void redrawAfterHidden();
     /** Brings the decay picture up to the settings and moves its scale; true when what it paints changed. */
     bool updateCurve (double dt);
     /** Counts open gestures in the Workspace and drives the history's gesture bursts. */
