@@ -1,5 +1,7 @@
 #include "plugin/Params.h"
 
+#include "plugin/TypedText.h"
+
 #include <cmath>
 
 namespace reverb::params
@@ -9,8 +11,8 @@ namespace
 using Range = juce::NormalisableRange<float>;
 using ToText = std::function<juce::String (float value, int maximumLength)>;
 using FromText = std::function<float (const juce::String& text)>;
-// A typed number, before its range limits it; none when the text holds no number.
-using ReadText = std::function<std::optional<double> (const juce::String& text)>;
+// A typed text in the parameter's unit, before its range limits it; none when the text holds no number.
+using ReadText = std::function<std::optional<Typed> (const juce::String& text)>;
 
 // Keeps five significant digits, so a value typed or stored survives the log mapping's float rounding, then
 // limits it to the range. Reckoned in double: a float near its largest would overflow the search for its power
@@ -46,24 +48,21 @@ Range linearRange (float start, float end)
     return { start, end, 0.1f };
 }
 
-// The text's leading decimal number, infinite or beyond a float's reach when the text says so ("inf", "1e39");
-// none when the text does not start with one ("abc", "-", ".") or says "nan".
-std::optional<double> leadingNumber (const juce::String& text)
+ReadText inUnitsOf (Quantity quantity)
 {
-    const auto start = text.getCharPointer().findEndOfWhitespace();
-    auto end = start;
-    const double v = juce::CharacterFunctions::readDoubleValue (end);
-    if (end == start || std::isnan (v))
-        return std::nullopt;
-    return v;
+    return [quantity] (const juce::String& text) { return readTyped (quantity, text); };
 }
 
-// A typed value as the range takes it: a text without a number reads as 0, and anything past an end is that end,
-// limited here in double so that no value too large for a float is ever cast to one.
+// A typed value as the range takes it: a text without a number reads as 0, a unit of another quantity is passed
+// over as it always was, and anything past an end is that end, limited here in double so that no value too large
+// for a float is ever cast to one.
 FromText limitedTo (const Range& range, ReadText read)
 {
     return [start = range.start, end = range.end, read = std::move (read)] (const juce::String& text)
-    { return static_cast<float> (juce::jlimit<double> (start, end, read (text).value_or (0.0))); };
+    {
+        const auto typed = read (text);
+        return static_cast<float> (juce::jlimit<double> (start, end, typed ? typed->value : 0.0));
+    };
 }
 
 ToText secondsText()
@@ -102,29 +101,24 @@ ToText decibelText()
     return [] (float v, int) { return juce::String (v, 1) + " dB"; };
 }
 
-// Accepts "off", kilohertz ("5k", "5.2 kHz") and bare small numbers as kilohertz ("12" is 12 kHz).
+// Reads "off", hertz and kilohertz ("5k", "5.2 kHz", "800 Hz"), and a bare number below 100 as kilohertz ("12" is
+// 12 kHz), as the kilohertz these parameters show are typed without their unit.
 ReadText frequencyFromText (double offHz)
 {
-    return [offHz] (const juce::String& text)
+    return [offHz] (const juce::String& text) -> std::optional<Typed>
     {
-        const auto trimmed = text.trim();
-        if (trimmed.equalsIgnoreCase ("off"))
-            return std::optional (offHz);
-        auto v = leadingNumber (trimmed);
-        if (v && (trimmed.containsAnyOf ("kK") || (*v > 0.0 && *v < 100.0)))
-            *v *= 1000.0;
-        return v;
+        if (text.trim().equalsIgnoreCase ("off"))
+            return Typed{ offHz, false, true };
+        auto typed = readTyped (Quantity::hertz, text);
+        if (typed && typed->bare && typed->value > 0.0 && typed->value < 100.0)
+            typed->value *= 1000.0;
+        return typed;
     };
-}
-
-ReadText factorFromText()
-{
-    return [] (const juce::String& text) { return leadingNumber (text.trim().trimCharactersAtStart ("xX")); };
 }
 
 // Every continuous parameter reads its typed texts through its range: the framework's own parsing would hand a
 // "nan" or a float overflow to the range's snapping. It keeps its reader, so that a typed text can be asked
-// whether it holds a number at all.
+// whether it holds a value in the parameter's units at all.
 class Continuous final : public juce::AudioParameterFloat
 {
 public:
@@ -142,8 +136,7 @@ public:
 };
 
 std::unique_ptr<juce::AudioParameterFloat> continuous (const char* id, const char* name, int version, Range range,
-                                                       double defaultValue, ToText toText,
-                                                       ReadText read = leadingNumber)
+                                                       double defaultValue, ToText toText, ReadText read)
 {
     return std::make_unique<Continuous> (juce::ParameterID{ id, version }, name, range,
                                          static_cast<float> (defaultValue), std::move (toText), std::move (read));
@@ -171,34 +164,43 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout()
         juce::ParameterID{ "mode", 1 }, "Mode", juce::StringArray{ "Plate", "Hall", "Ambience", "Room" }, 0));
     for (const auto& row : kModeDecay)
         params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), row.defaultValue,
-                                secondsText()));
-    params.add (continuous ("predelay", "Pre-delay", 1, linearRange (0.0f, 100.0f), 10.0, generalText (" ms")));
+                                secondsText(), inUnitsOf (Quantity::seconds)));
+    params.add (continuous ("predelay", "Pre-delay", 1, linearRange (0.0f, 100.0f), 10.0, generalText (" ms"),
+                            inUnitsOf (Quantity::milliseconds)));
     for (int m = 0; m < kModeCount; ++m)
     {
         const ModeRow& row = kModeTone[m];
         params.add (continuous (row.id, row.name, kPerModeVersion, logRange (row.min, row.max), row.defaultValue,
                                 toneText (m == 0), frequencyFromText (20000.0)));
     }
-    params.add (continuous ("density", "Density", 1, linearRange (0.0f, 125.0f), 100.0, generalText (" %")));
-    params.add (continuous ("mod", "Mod", 1, linearRange (0.0f, 200.0f), 100.0, generalText (" %")));
-    params.add (continuous ("lowcut", "Low cut", 1, logRange (20.0, 1000.0), 150.0, generalText (" Hz")));
-    params.add (continuous ("mix", "Mix", 1, linearRange (0.0f, 100.0f), 30.0, generalText (" %")));
+    params.add (continuous ("density", "Density", 1, linearRange (0.0f, 125.0f), 100.0, generalText (" %"),
+                            inUnitsOf (Quantity::percent)));
+    params.add (continuous ("mod", "Mod", 1, linearRange (0.0f, 200.0f), 100.0, generalText (" %"),
+                            inUnitsOf (Quantity::percent)));
+    params.add (continuous ("lowcut", "Low cut", 1, logRange (20.0, 1000.0), 150.0, generalText (" Hz"),
+                            inUnitsOf (Quantity::hertz)));
+    params.add (continuous ("mix", "Mix", 1, linearRange (0.0f, 100.0f), 30.0, generalText (" %"),
+                            inUnitsOf (Quantity::percent)));
     params.add (toggle ("cuton", "Low cut on", true));
     params.add (toggle ("lpfon", "Low-pass on", false));
     params.add (continuous ("lpf", "Low-pass", 1, logRange (500.0, 20000.0), 8000.0, kilohertzText(),
                             frequencyFromText (20000.0)));
     params.add (slope ("lpfslope", "Low-pass slope", 0));
     params.add (slope ("cutslope", "Low cut slope", 1));
-    params.add (continuous ("bass", "Bass decay", 1, logRange (0.5, 2.0), 1.0, factorText(), factorFromText()));
-    params.add (continuous ("width", "Width", 1, linearRange (0.0f, 100.0f), 100.0, generalText (" %")));
+    params.add (
+        continuous ("bass", "Bass decay", 1, logRange (0.5, 2.0), 1.0, factorText(), inUnitsOf (Quantity::factor)));
+    params.add (continuous ("width", "Width", 1, linearRange (0.0f, 100.0f), 100.0, generalText (" %"),
+                            inUnitsOf (Quantity::percent)));
     params.add (toggle ("monoon", "Bass mono", false));
-    params.add (continuous ("monobass", "Bass mono below", 1, logRange (40.0, 300.0), 120.0, generalText (" Hz")));
+    params.add (continuous ("monobass", "Bass mono below", 1, logRange (40.0, 300.0), 120.0, generalText (" Hz"),
+                            inUnitsOf (Quantity::hertz)));
     params.add (toggle ("deesson", "De-ess", false));
     params.add (continuous ("deesslo", "De-ess low", 1, logRange (2000.0, 12000.0), 5000.0, kilohertzText(),
                             frequencyFromText (16000.0)));
     params.add (continuous ("deesshi", "De-ess high", 1, logRange (3000.0, 16000.0), 9000.0, kilohertzText(),
                             frequencyFromText (16000.0)));
-    params.add (continuous ("deessthr", "De-ess threshold", 1, linearRange (-60.0f, 0.0f), -45.0, decibelText()));
+    params.add (continuous ("deessthr", "De-ess threshold", 1, linearRange (-60.0f, 0.0f), -45.0, decibelText(),
+                            inUnitsOf (Quantity::decibels)));
 
     return params;
 }
@@ -215,7 +217,10 @@ std::optional<float> typedValue (const juce::RangedAudioParameter& parameter, co
     const bool holdsValue = [&]
     {
         if (const auto* ours = dynamic_cast<const Continuous*> (&parameter))
-            return ours->read (typed).has_value();
+        {
+            const auto read = ours->read (typed);
+            return read.has_value() && read->fits;
+        }
         return parameter.getText (value, 0).equalsIgnoreCase (typed); // a choice or a switch: one of its names
     }();
     return holdsValue ? std::optional (value) : std::nullopt;

@@ -18,8 +18,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout();
 std::unique_ptr<juce::AudioParameterBool> makeBypass();
 
 /** The normalised value a typed text asks of a parameter, by the parameter's own text rule; none when the text
-    holds no value for it: no number (blank, "abc", "-", "nan") for a continuous parameter, none of its own
-    names for a choice or a switch. Message thread. */
+    holds no value for it: no number (blank, "abc", "-", "nan") or a unit of another quantity ("2k" for a time,
+    "3 s" for a percentage) for a continuous parameter, none of its own names for a choice or a switch. Message
+    thread. */
 std::optional<float> typedValue (const juce::RangedAudioParameter& parameter, const juce::String& text);
 
 /** Cached pointers to the parameter state's raw values, from which a complete ChainParams is read without

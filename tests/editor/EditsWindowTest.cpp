@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -117,11 +119,21 @@ struct TypedText
 const std::vector<TypedText>& typedTexts()
 {
     static const std::vector<TypedText> all = {
-        { "abc", Typed::nothing },  { "-", Typed::nothing },   { "nan", Typed::nothing },
-        { "   ", Typed::nothing },  { ".", Typed::nothing },   { std::string (300, 'w'), Typed::nothing },
-        { "1e39", Typed::end },     { "inf", Typed::end },     { "1" + std::string (299, '0'), Typed::end },
-        { "-inf", Typed::start },   { "-1e39", Typed::start }, { "1.5", Typed::asRead },
-        { "12abc", Typed::asRead },
+        { "abc", Typed::nothing },
+        { "-", Typed::nothing },
+        { "nan", Typed::nothing },
+        { "   ", Typed::nothing },
+        { ".", Typed::nothing },
+        { std::string (300, 'w'), Typed::nothing },
+        { "12abc", Typed::nothing },
+        { "12 dB/oct", Typed::nothing },
+        { "1e39", Typed::end },
+        { "inf", Typed::end },
+        { "1" + std::string (299, '0'), Typed::end },
+        { "-inf", Typed::start },
+        { "-1e39", Typed::start },
+        { "1.5", Typed::asRead },
+        { "1,5", Typed::asRead },
     };
     return all;
 }
@@ -179,6 +191,31 @@ TEST (EditsWindow, ATextWithoutANumberChangesNothingAndANumberFollowsTheFieldsTe
         }
     }
     testing_support::savePicture (testing_support::snapshot (*rig.editor));
+}
+
+TEST (EditsWindow, UnitsTypedIntoAFieldAreReadInItsQuantity)
+{
+    const struct
+    {
+        const char* field;
+        const char* text;
+        float plain; // NaN: the value stays as it was
+    } cases[] = {
+        { "Decay", "2500 ms", 2.5f },    { "Decay", "250ms", 0.6f }, // PLATE's decay starts at 0.6 s
+        { "Decay", "1,5", 1.5f },        { "Pre", "0.05 s", 50.0f },     { "Pre", "1 s", 100.0f },
+        { "Pre", "2k", std::nanf ("") }, { "Tone", "2500 Hz", 2500.0f }, { "Mix", "3 s", std::nanf ("") },
+        { "Mix", "40 %", 40.0f },
+    };
+    InWindow rig;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.field) + " '" + c.text + "'");
+        const auto& field = *std::find_if (std::begin (kFields), std::end (kFields),
+                                           [&c] (const Field& f) { return juce::String (f.name) == c.field; });
+        const float before = rig.plain (field.id);
+        type (rig, field, c.text, juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_FLOAT_EQ (rig.plain (field.id), std::isnan (c.plain) ? before : c.plain);
+    }
 }
 
 TEST (EditsWindow, AfterAFieldClosesTheEditorsKeysActAtOnce)

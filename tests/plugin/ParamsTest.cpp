@@ -88,7 +88,7 @@ constexpr ParseCase kParseCases[] = {
     { "deesshi", "Off", 16000.0f },  { "deesshi", "6", 6000.0f },
     { "bass", "x1.5", 1.5f },        { "bass", "1.5", 1.5f },
     { "bass", "XX 0.7", 0.7f },      { "bass", "x", 0.5f },
-    { "monobass", "80 Hz", 80.0f },  { "monobass", "1k", 40.0f },
+    { "monobass", "80 Hz", 80.0f },  { "monobass", "1k", 300.0f },
     { "predelay", "12.34", 12.3f },  { "deessthr", "abc", 0.0f },
     { "deessthr", "-72", -60.0f },   { "mix", "77.77", 77.8f },
     { "mode", "Room", 3.0f },        { "cutslope", "6 dB/oct", 0.0f },
@@ -235,13 +235,15 @@ TEST (Params, HostileTextsReadAsFiniteValuesInRange)
     }
 }
 
-// What a typed text asks of each parameter: a continuous one takes a text that holds a number (its own words
-// too: "off" for a frequency, a leading "x" for the factor), a choice or a switch one of its names; every other
-// text holds no value. A text that holds one reads as the parameter's text parsing reads it for a host.
+// What a typed text asks of each parameter: a continuous one takes a text that holds a number, bare or with a unit
+// of its own quantity (its own words too: "off" for a frequency, a leading "x" for the factor), a choice or a
+// switch one of its names; every other text holds no value. A text that holds one reads as the parameter's text
+// parsing reads it for a host.
 TEST (Params, ATypedTextHoldsAValueOnlyWithANumberOrOneOfTheParametersNames)
 {
     const std::string frequencies = " toneplate tonehall toneambience toneroom lpf deesslo deesshi ";
     const std::string switches = " cuton lpfon monoon deesson ";
+    const std::string times = " decayplate decayhall decayambience decayroom predelay ";
     const std::string anyContinuous = " * ";
     const struct
     {
@@ -268,15 +270,15 @@ TEST (Params, ATypedTextHoldsAValueOnlyWithANumberOrOneOfTheParametersNames)
         { "1" + std::string (299, '0'), anyContinuous },
         { "1e-320", anyContinuous },
         { "0", anyContinuous },
-        { "2.5 s", anyContinuous },
-        { " 12abc", anyContinuous },
+        { "2.5 s", times },
+        { " 12abc", "" },
         { "x1.5", " bass " },
         { "x1e39", " bass " },
         { "off", frequencies + switches },
         { " OFF ", frequencies + switches },
         { "On", switches },
         { "Room", " mode " },
-        { "12 dB/oct", anyContinuous + "lpfslope cutslope " },
+        { "12 dB/oct", " lpfslope cutslope " },
     };
 
     ParameterHost host;
@@ -297,6 +299,76 @@ TEST (Params, ATypedTextHoldsAValueOnlyWithANumberOrOneOfTheParametersNames)
                 EXPECT_EQ (*typed, p.getValueForText (juce::String (c.text).trim()));
             }
         }
+    }
+}
+
+// Texts typed into the fields, with units: each field reads the units of its own quantity, spaced or not, in any
+// case, with a comma as the decimal mark, then its range limits the value. A unit of another quantity changes
+// nothing in a field; a host still gets the number as if it were typed bare.
+TEST (Params, TypedUnitsReadInTheQuantityOfTheirField)
+{
+    constexpr float nothing = std::numeric_limits<float>::quiet_NaN(); // a field leaves the value as it was
+    const struct
+    {
+        const char* id;
+        const char* text;
+        float typed;       // what the field sets, or nothing
+        float host = 0.0f; // what a host reads when the field takes nothing
+    } cases[] = {
+        { "decayambience", "250 ms", 0.25f },
+        { "decayplate", "250ms", 0.6f }, // below the range
+        { "decayplate", "2500 ms", 2.5f },
+        { "decayhall", "2500MS", 2.5f },
+        { "decayroom", "1,5", 1.5f },
+        { "decayroom", "1,5 S", 1.5f },
+        { "decayplate", "2 Hz", nothing, 2.0f },
+        { "predelay", "0.05 s", 50.0f },
+        { "predelay", "1 s", 100.0f }, // above the range
+        { "predelay", "25ms", 25.0f },
+        { "predelay", "0,025S", 25.0f },
+        { "predelay", "2k", nothing, 2.0f },
+        { "predelay", "7 %", nothing, 7.0f },
+        { "toneplate", "2.5 kHz", 2500.0f },
+        { "toneroom", "2500hz", 2500.0f },
+        { "toneambience", "3,2k", 3200.0f },
+        { "tonehall", "2", 2000.0f }, // the kilohertz shown are typed bare
+        { "tonehall", "50 Hz", 1800.0f },
+        { "toneplate", "2 ms", nothing, 2000.0f },
+        { "lpf", "5,5 KHZ", 5500.0f },
+        { "lowcut", "0.2k", 200.0f },
+        { "lowcut", "1 kHz", 1000.0f },
+        { "monobass", "90 HZ", 90.0f },
+        { "lowcut", "200 %", nothing, 200.0f },
+        { "mix", "40 %", 40.0f },
+        { "mix", "40%", 40.0f },
+        { "mix", "2,5", 2.5f },
+        { "mix", "3 s", nothing, 3.0f },
+        { "width", "50 Hz", nothing, 50.0f },
+        { "density", "110%", 110.0f },
+        { "deessthr", "-12 dB", -12.0f },
+        { "deessthr", "-12db", -12.0f },
+        { "deessthr", "-12 %", nothing, -12.0f },
+        { "bass", "1.5x", 1.5f },
+        { "bass", "x1,5", 1.5f },
+        { "bass", "1.5 s", nothing, 1.5f },
+    };
+
+    ParameterHost host;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " '" + c.text + "'");
+        auto& p = host.param (c.id);
+        const auto typed = typedValue (p, c.text);
+        const float forHost = parsed (host, c.id, c.text);
+        if (std::isnan (c.typed))
+        {
+            EXPECT_FALSE (typed.has_value());
+            EXPECT_FLOAT_EQ (forHost, p.convertFrom0to1 (p.convertTo0to1 (c.host)));
+            continue;
+        }
+        ASSERT_TRUE (typed.has_value());
+        EXPECT_FLOAT_EQ (p.convertFrom0to1 (*typed), c.typed);
+        EXPECT_FLOAT_EQ (forHost, c.typed);
     }
 }
 
