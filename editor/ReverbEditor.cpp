@@ -277,6 +277,7 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
 
     aspect.isFull = [this, standalone] { return standalone && inFullScreen(); };
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     setConstrainer (&aspect);
     setResizable (true, true);
 
@@ -327,6 +328,7 @@ ReverbEditor::~ReverbEditor()
         if (row != nullptr)
             row->letGo();
     juce::PopupMenu::dismissAllActiveMenus();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
     if (sizeDirty)
         saveSize();
@@ -385,6 +387,16 @@ void ReverbEditor::resized()
 void ReverbEditor::parentHierarchyChanged()
 {
     titleWindow();
+}
+
+void ReverbEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (! isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    const bool aroundMe =
+        focused != nullptr ? focused->isParentOf (this) : getPeer() != nullptr && getPeer()->isFocused();
+    if (aroundMe)
+        grabKeyboardFocus();
 }
 
 void ReverbEditor::timerCallback()

@@ -39,7 +39,7 @@ class Workspace;
     second it pulls the meters, the spectrum taps and the parameters. It draws a canvas 600 design pixels
     high, scaled to its height, and remembers the size the user gives it. Its state is public for the
     widgets that grow around it; everything runs on the message thread. */
-class ReverbEditor : public juce::AudioProcessorEditor, public juce::Timer
+class ReverbEditor : public juce::AudioProcessorEditor, public juce::Timer, private juce::FocusChangeListener
 {
 public:
     /** The window's bounds constrainer: keeps the canvas width in range, and a full-screen window within
@@ -285,6 +285,10 @@ private:
     void showSwitches();
     bool cornerHeld() const;
     void setSizeTo (ui::winsize::Size size);
+    /** The keyboard focus that lands on the window around the editor, or on nothing while that window holds the
+        system's focus (it opens, is activated, or gets a new editor), goes on to the editor: its keys work at
+        once, without a click. */
+    void globalFocusChanged (juce::Component* focused) override;
 
     vendrel::appkit::XVisibility xWindow; // what X tells of the editor's window
     juce::Colour headerInk;               // the mode ink the header was last handed

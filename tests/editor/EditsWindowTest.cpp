@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-// Values typed into the editor's fields, in a window that holds the editor as the standalone application's
-// does: keys go to the component with the keyboard focus, and only through it to the editor.
+// Values typed into the editor's fields, and the editor's keys, in a window that holds the editor as the standalone
+// application's does: keys go to the component with the keyboard focus, and only through it to the editor.
 namespace reverb
 {
 namespace
@@ -33,7 +33,6 @@ struct InWindow
         window.setContentNonOwned (editor.get(), true);
         screen = std::make_unique<testing_support::OnScreen> (window);
         input = std::make_unique<PeerInput> (*editor);
-        editor->grabKeyboardFocus();
     }
 
     ~InWindow()
@@ -41,6 +40,33 @@ struct InWindow
         input.reset();
         screen.reset();
         window.clearContentComponent();
+    }
+
+    /** A new processor and editor in the open window, as "Reset to default state" makes them: the old editor is
+        deleted where it is, and the focus it held goes nowhere. */
+    void renew()
+    {
+        input.reset();
+        editor.reset();
+        processor = std::make_unique<ReverbProcessor>();
+        editor = std::make_unique<ReverbEditor> (*processor);
+        window.setContentNonOwned (editor.get(), true);
+        input = std::make_unique<PeerInput> (*editor);
+    }
+
+    /** A loop for Space to play. */
+    void addLoop()
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("edits-loops");
+        folder.createDirectory();
+        processor->loopPlayer.loops.add (test::writeWav (folder.getChildFile ("Drums.wav"), 48000.0, 1, 4800, 16,
+                                                         [] (int, int k) { return (k % 48) / 96.0f; }));
+    }
+
+    /** Whether the keyboard focus is in the editor, once the message loop has delivered what is due. */
+    bool focusInEditor()
+    {
+        return testing_support::pumpUntil ([this] { return editor->hasKeyboardFocus (true); });
     }
 
     juce::RangedAudioParameter& param (const char* id) { return *processor->parameters.getParameter (id); }
@@ -137,6 +163,48 @@ const std::vector<TypedText>& typedTexts()
     };
     return all;
 }
+
+/** A key the editor answers, and how to tell that it acted. */
+struct Key
+{
+    const char* name;
+    juce::KeyPress press;
+    // Taken just before the key: whether the key has acted since.
+    std::function<std::function<bool()> (InWindow&)> watch;
+};
+
+const std::vector<Key>& editorKeys()
+{
+    static const std::vector<Key> all = {
+        { "Space", juce::KeyPress (juce::KeyPress::spaceKey),
+          [] (InWindow& r)
+          {
+              return [&r, was = r.processor->loopPlayer.playing.load()]
+              { return r.processor->loopPlayer.playing.load() != was; };
+          } },
+        { "Ctrl+Z", juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0),
+          [] (InWindow& r) { return [&r, was = r.undoSteps().size()] { return r.undoSteps().size() + 1 == was; }; } },
+        { "3", juce::KeyPress ('3', {}, '3'),
+          [] (InWindow& r) { return [&r] { return r.processor->workspace.history.active == 2; }; } },
+        { "1", juce::KeyPress ('1', {}, '1'),
+          [] (InWindow& r) { return [&r] { return r.processor->workspace.history.active == 0; }; } },
+    };
+    return all;
+}
+
+/** Sends each of the editor's keys through the window, with something to undo before each, and expects it to act. */
+void expectKeysAct (InWindow& rig)
+{
+    auto width = rig.editor->handle ("width");
+    for (const auto& key : editorKeys())
+    {
+        SCOPED_TRACE (key.name);
+        ui::setInGesture (width, width.param->getValue() > 0.5f ? 0.25f : 0.75f);
+        const auto acted = key.watch (rig);
+        EXPECT_TRUE (rig.input->key (key.press));
+        EXPECT_TRUE (acted());
+    }
+}
 } // namespace
 
 TEST (EditsWindow, ATextWithoutANumberChangesNothingAndANumberFollowsTheFieldsTextRule)
@@ -220,50 +288,59 @@ TEST (EditsWindow, UnitsTypedIntoAFieldAreReadInItsQuantity)
 
 TEST (EditsWindow, AfterAFieldClosesTheEditorsKeysActAtOnce)
 {
-    struct Key
-    {
-        const char* name;
-        juce::KeyPress press;
-        // Taken just before the key: whether the key has acted since.
-        std::function<std::function<bool()> (InWindow&)> watch;
-    };
-    const Key keys[] = {
-        { "Space", juce::KeyPress (juce::KeyPress::spaceKey),
-          [] (InWindow& r)
-          {
-              return [&r, was = r.processor->loopPlayer.playing.load()]
-              { return r.processor->loopPlayer.playing.load() != was; };
-          } },
-        { "Ctrl+Z", juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0),
-          [] (InWindow& r) { return [&r, was = r.undoSteps().size()] { return r.undoSteps().size() + 1 == was; }; } },
-        { "3", juce::KeyPress ('3', {}, '3'),
-          [] (InWindow& r) { return [&r] { return r.processor->workspace.history.active == 2; }; } },
-        { "1", juce::KeyPress ('1', {}, '1'),
-          [] (InWindow& r) { return [&r] { return r.processor->workspace.history.active == 0; }; } },
-    };
-
     InWindow rig;
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("edits-loops");
-    folder.deleteRecursively();
-    folder.createDirectory();
-    rig.processor->loopPlayer.loops.add (test::writeWav (folder.getChildFile ("Drums.wav"), 48000.0, 1, 4800, 16,
-                                                         [] (int, int k) { return (k % 48) / 96.0f; }));
-    auto width = rig.editor->handle ("width");
-
+    rig.addLoop();
     for (const auto& closing :
          { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey) })
         for (const auto& field : kFields)
-            for (const auto& key : keys)
-            {
-                SCOPED_TRACE (juce::String (field.name) + ", " + closing.getTextDescription() + ", then " + key.name);
-                // Something to undo, however the field closes.
-                ui::setInGesture (width, width.param->getValue() > 0.5f ? 0.25f : 0.75f);
+        {
+            SCOPED_TRACE (juce::String (field.name) + ", " + closing.getTextDescription());
+            type (rig, field, "25", closing);
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), rig.editor.get());
+            expectKeysAct (rig);
+        }
+}
 
-                type (rig, field, "25", closing);
-                EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), rig.editor.get());
-                const auto acted = key.watch (rig);
-                EXPECT_TRUE (rig.input->key (key.press));
-                EXPECT_TRUE (acted());
-            }
+// The editor takes the keyboard focus whenever its window gets the system's: no click is needed for its keys.
+TEST (EditsWindow, TheEditorsKeysActAsSoonAsItsWindowHasTheFocus)
+{
+    InWindow rig;
+    rig.addLoop();
+    {
+        SCOPED_TRACE ("the window opens");
+        ASSERT_TRUE (rig.focusInEditor());
+        expectKeysAct (rig);
+    }
+    {
+        SCOPED_TRACE ("the window is activated again, with the field that held the focus gone");
+        auto& field = kFields[0];
+        auto& widget = field.widget (*rig.editor);
+        rig.input->click (rig.editor->getLocalPoint (&widget, field.strip));
+        ASSERT_NE (typerIn (widget), nullptr);
+        juce::Component other;
+        other.setSize (200, 100);
+        auto& peer = *rig.window.getPeer();
+        {
+            testing_support::OnScreen elsewhere (other, { 900, 700 });
+            peer.handleFocusLoss(); // what X's FocusOut makes JUCE do, without a race with its own round trips
+            EXPECT_TRUE (testing_support::pumpUntil ([&widget] { return typerIn (widget) == nullptr; }));
+        }
+        ASSERT_TRUE (testing_support::pumpUntil (
+            [&peer]
+            {
+                peer.grabFocus();
+                return peer.isFocused();
+            }));
+        peer.handleFocusGain(); // and what FocusIn does
+        ASSERT_TRUE (rig.focusInEditor());
+        expectKeysAct (rig);
+    }
+    {
+        SCOPED_TRACE ("the window gets a new editor");
+        rig.renew();
+        rig.addLoop();
+        ASSERT_TRUE (rig.focusInEditor());
+        expectKeysAct (rig);
+    }
 }
 } // namespace reverb
