@@ -12,6 +12,56 @@ namespace
 constexpr float kWheelStep = 0.02f;
 constexpr float kFineWheelStep = 0.002f;
 constexpr float kFineDrag = 0.1f; // Shift's share of the drag speed
+
+// A press outside the field leaves it as Escape does. JUCE would keep the keyboard focus in the field when the
+// press lands on a component that takes none (the graph, a column's background), so the next keys would still
+// type into it; the field listens to every press instead.
+class Typer final : public juce::TextEditor
+{
+public:
+    explicit Typer (juce::TextEditor::Listener& listener) : owner (listener)
+    {
+        addListener (&owner);
+        juce::Desktop::getInstance().addGlobalMouseListener (&presses);
+    }
+
+    ~Typer() override { stopWatching(); }
+
+    // A closed field is hidden, and waits for its deletion without listening.
+    void visibilityChanged() override
+    {
+        if (! isVisible())
+            stopWatching();
+    }
+
+private:
+    struct Presses final : juce::MouseListener
+    {
+        explicit Presses (Typer& field) : typer (field) {}
+
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            const auto* pressed = e.eventComponent;
+            if (e.mouseDownTime != typer.openedBy && pressed != &typer && ! typer.isParentOf (pressed))
+                typer.owner.textEditorEscapeKeyPressed (typer);
+        }
+
+        Typer& typer;
+    };
+
+    void stopWatching()
+    {
+        if (watching)
+            juce::Desktop::getInstance().removeGlobalMouseListener (&presses);
+        watching = false;
+    }
+
+    juce::TextEditor::Listener& owner;
+    // The press that opens the field reaches the listeners of every press too, after the control's own handling.
+    const juce::Time openedBy = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
+    Presses presses{ *this };
+    bool watching = true;
+};
 } // namespace
 
 float wheelStep (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -61,9 +111,10 @@ void setFromText (params::Handle& handle, const juce::String& text)
         setInGesture (handle, p->convertTo0to1 (plain));
 }
 
-std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline)
+std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline,
+                                             juce::TextEditor::Listener& owner)
 {
-    auto typer = std::make_unique<juce::TextEditor>();
+    auto typer = std::make_unique<Typer> (owner);
     typer->setFont (vendrel::appkit::brand::textFont (fontPx));
     typer->setJustification (juce::Justification::centred);
     typer->setColour (juce::TextEditor::backgroundColourId, theme::bg);

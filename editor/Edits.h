@@ -27,8 +27,10 @@ void resetInGesture (params::Handle& handle);
 void setFromText (params::Handle& handle, const juce::String& text);
 
 /** A type-in field over a control: the parameter's displayed value without its unit, all selected, outlined
-    in the control's ink. The caller adds it, places it and gives it the keyboard focus. */
-std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline);
+    in the control's ink, telling `owner` its keys. A press anywhere outside it, in any window, reaches `owner` as
+    Escape at once, while the field shows. The caller adds it, places it and gives it the keyboard focus. */
+std::unique_ptr<juce::TextEditor> makeTyper (const params::Handle& handle, float fontPx, juce::Colour outline,
+                                             juce::TextEditor::Listener& owner);
 
 /** Closes a type-in field without applying it: it stops calling the listener, hands the keyboard focus it
     holds back to the editor, hides, and is deleted on the message loop's next turn, since it may be inside one

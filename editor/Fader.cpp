@@ -193,8 +193,7 @@ void Fader::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDet
 
 void Fader::openTyper()
 {
-    typer = makeTyper (handle, kTyperFontSize, colour);
-    typer->addListener (this);
+    typer = makeTyper (handle, kTyperFontSize, colour, *this);
     addAndMakeVisible (*typer);
     resized();
     typer->grabKeyboardFocus();

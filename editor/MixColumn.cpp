@@ -261,8 +261,7 @@ void MixColumn::openTyper()
 {
     if (typer != nullptr)
         return;
-    typer = makeTyper (mix, kFontPx, inks.primary);
-    typer->addListener (this);
+    typer = makeTyper (mix, kFontPx, inks.primary, *this);
     addAndMakeVisible (*typer);
     resized();
     typer->grabKeyboardFocus();

@@ -301,6 +301,62 @@ TEST (EditsWindow, AfterAFieldClosesTheEditorsKeysActAtOnce)
         }
 }
 
+// A press anywhere outside an open field, on a component that takes no keyboard focus as much as on one that
+// does, leaves the value as it was and the keys to the editor.
+TEST (EditsWindow, APressOutsideAnOpenFieldClosesItAsEscapeDoes)
+{
+    InWindow rig;
+    rig.addLoop();
+    auto& editor = *rig.editor;
+    const struct
+    {
+        const char* name;
+        juce::Component* in; // the component the point is in; null: the window
+        juce::Point<float> at;
+    } places[] = {
+        { "the graph", &editor.graph, { 300.0f, 200.0f } },
+        { "the mix column's caption", &editor.mixColumn, { 26.0f, 9.0f } },
+        { "the header", &editor.header, { 400.0f, 10.0f } },
+        { "the footer", &editor.footer, { 640.0f, 17.0f } },
+        { "the window's title bar", nullptr, { 300.0f, 10.0f } },
+    };
+    PeerInput input (rig.window);
+    for (const auto& field : kFields)
+        for (const auto& place : places)
+        {
+            SCOPED_TRACE (std::string (field.name) + ", a press on " + place.name);
+            auto& param = rig.param (field.id);
+            testing_support::GestureLog log ({ &param });
+            const float before = rig.plain (field.id);
+            const auto stepsBefore = rig.undoSteps().size();
+
+            auto& widget = field.widget (editor);
+            input.click (rig.window.getLocalPoint (&widget, field.strip));
+            auto* typer = typerIn (widget);
+            ASSERT_NE (typer, nullptr);
+            input.key (juce::KeyPress ('9', {}, '9'));
+            EXPECT_EQ (typer->getText(), "9");
+
+            const auto at = place.in != nullptr ? rig.window.getLocalPoint (place.in, place.at) : place.at;
+            input.click (at);
+            EXPECT_EQ (typerIn (widget), nullptr); // at once, before the next key can reach it
+            EXPECT_EQ (rig.plain (field.id), before);
+            EXPECT_EQ (log[field.id].begins, 0);
+            EXPECT_EQ (rig.undoSteps().size(), stepsBefore);
+
+            ASSERT_TRUE (rig.focusInEditor());
+            const bool wasPlaying = rig.processor->loopPlayer.playing.load();
+            EXPECT_TRUE (input.key (juce::KeyPress (juce::KeyPress::spaceKey)));
+            EXPECT_NE (rig.processor->loopPlayer.playing.load(), wasPlaying);
+            EXPECT_TRUE (input.key (juce::KeyPress ('2', {}, '2')));
+            EXPECT_EQ (rig.processor->workspace.history.active, 1);
+            EXPECT_TRUE (input.key (juce::KeyPress ('1', {}, '1')));
+            testing_support::pumpMessages();
+            input.wait (1000); // the next click is no double-click
+        }
+    testing_support::savePicture (testing_support::snapshot (rig.window));
+}
+
 // The editor takes the keyboard focus whenever its window gets the system's: no click is needed for its keys.
 TEST (EditsWindow, TheEditorsKeysActAsSoonAsItsWindowHasTheFocus)
 {
