@@ -1,5 +1,7 @@
 #include "appkit/JuceCompat.h"
 
+#include "appkit/Fonts.h"
+
 #if REVERB_JUCE_LACKS_SCOPED_UI
 namespace juce
 {
@@ -69,11 +71,41 @@ void BorderedComponentBoundsConstrainer::checkBounds (Rectangle<int>& bounds, co
 
 namespace reverb::compat
 {
+namespace
+{
+class Alert final : public juce::AlertWindow
+{
+public:
+    Alert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+           juce::Component* associated)
+        : juce::AlertWindow (title, message, icon, associated)
+    {
+        setLookAndFeel (&vendrel::appkit::FallbackLook::shared());
+    }
+
+    ~Alert() override { setLookAndFeel (nullptr); }
+
+    void broughtToFront() override
+    {
+        // A window manager maps the window in its own time, after the focus was asked for, and may not give it
+        // the focus: the alert takes it once its window is up.
+        if (isCurrentlyModal (false) && ! hasKeyboardFocus (true))
+            grabKeyboardFocus();
+    }
+};
+} // namespace
+
+juce::AlertWindow* newAlert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                             juce::Component* associated)
+{
+    return new Alert (title, message, icon, associated);
+}
+
 juce::ScopedMessageBox showScopedMessageBoxAsync (const juce::MessageBoxOptions& options)
 {
 #if REVERB_JUCE_LACKS_SCOPED_UI
-    auto* alert = new juce::AlertWindow (options.getTitle(), options.getMessage(), options.getIconType(),
-                                         options.getAssociatedComponent());
+    auto* alert =
+        newAlert (options.getTitle(), options.getMessage(), options.getIconType(), options.getAssociatedComponent());
     const int buttons = options.getNumButtons();
     for (int i = 0; i < buttons; ++i)
         alert->addButton (options.getButtonText (i), i + 1,
@@ -95,8 +127,8 @@ juce::ScopedMessageBox showConfirmationAsync (const juce::MessageBoxOptions& opt
             confirm();
     };
 #if REVERB_JUCE_LACKS_SCOPED_UI
-    auto* alert = new juce::AlertWindow (options.getTitle(), options.getMessage(), options.getIconType(),
-                                         options.getAssociatedComponent());
+    auto* alert =
+        newAlert (options.getTitle(), options.getMessage(), options.getIconType(), options.getAssociatedComponent());
     // The leftmost button takes the keyboard focus, so Return reaches Cancel whichever way it is dispatched.
     alert->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::returnKey),
                       juce::KeyPress (juce::KeyPress::escapeKey));

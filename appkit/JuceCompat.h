@@ -64,6 +64,11 @@ public:
 
 namespace reverb::compat
 {
+/** A new alert window, not yet shown, whose text falls back to installed fonts for letters JUCE's fonts lack, and
+    which takes the keyboard focus when its window comes up, with or without a window manager. */
+juce::AlertWindow* newAlert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                             juce::Component* associated);
+
 /** Opens an alert asynchronously and returns its handle. */
 juce::ScopedMessageBox showScopedMessageBoxAsync (const juce::MessageBoxOptions& options);
 

@@ -1,7 +1,5 @@
 #include "appkit/MenuLook.h"
 
-#include "appkit/Fonts.h"
-
 namespace vendrel::appkit::chrome
 {
 namespace
@@ -29,25 +27,7 @@ juce::Font MenuLook::fontAt (float height) const
 
 juce::Font MenuLook::getPopupMenuFont()
 {
-    return face != nullptr ? fontFor (fontAt (kItemHeight), itemText) : juce::LookAndFeel_V4::getPopupMenuFont();
-}
-
-void MenuLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                                  bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                                  const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                                  const juce::Colour* textColour)
-{
-    const juce::ScopedValueSetter<juce::String> row (itemText, text);
-    juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
-                                             shortcutKeyText, icon, textColour);
-}
-
-void MenuLook::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                          int& idealWidth, int& idealHeight)
-{
-    const juce::ScopedValueSetter<juce::String> row (itemText, text);
-    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
-                                                     idealHeight);
+    return face != nullptr ? fontAt (kItemHeight) : FallbackLook::getPopupMenuFont();
 }
 
 void MenuLook::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

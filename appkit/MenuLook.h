@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appkit/Chrome.h"
+#include "appkit/Fonts.h"
 
 namespace vendrel::appkit::chrome
 {
@@ -14,9 +15,9 @@ struct MenuColours
     juce::Colour highlightText;
 };
 
-/** The look of the header's popup menus: the chrome typeface, its tracking and quiet section headers. A row whose
-    text has letters the typeface lacks is drawn in the default sans. */
-class MenuLook : public juce::LookAndFeel_V4
+/** The look of the header's popup menus: the chrome typeface, its tracking and quiet section headers. Letters the
+    typeface lacks come from an installed font that has them. */
+class MenuLook : public FallbackLook
 {
 public:
     MenuLook (const ChromeTheme& theme, const MenuColours& menuColours);
@@ -25,12 +26,6 @@ public:
     void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
                                      const juce::String& text) override;
     juce::Font getPopupMenuFont() override;
-    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                            const juce::Colour* textColour) override;
-    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                    int& idealWidth, int& idealHeight) override;
 
     /** The chrome typeface at a height, letter-spaced; JUCE's default font without one. */
     juce::Font fontAt (float height) const;
@@ -38,6 +33,5 @@ public:
 private:
     juce::Typeface::Ptr face;
     float tracking = 0.0f;
-    juce::String itemText; // the row being measured or drawn, so that its font can fall back for letters the face lacks
 };
 } // namespace vendrel::appkit::chrome

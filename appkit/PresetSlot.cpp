@@ -82,7 +82,7 @@ juce::Font FlatItem::font() const
 
 float FlatItem::lettersWidth (const juce::String& label) const
 {
-    return trackedWidth (fontFor (font(), label), label, theme.tracking);
+    return trackedWidth (font(), label, theme.tracking);
 }
 
 float FlatItem::prefixRoom() const
@@ -93,13 +93,8 @@ float FlatItem::prefixRoom() const
 juce::String FlatItem::fitted (float width) const
 {
     const float avail = width - prefixRoom();
-    auto label = getButtonText();
-    if (lettersWidth (label) <= avail)
-        return label;
-
-    while (label.isNotEmpty() && lettersWidth (label + "...") > avail)
-        label = label.dropLastCharacters (1).trimEnd();
-    return label + "...";
+    return shortened (getButtonText(),
+                      [this, avail] (const juce::String& label) { return lettersWidth (label) <= avail; });
 }
 
 void FlatItem::paintButton (juce::Graphics& g, bool hovered, bool)
@@ -112,7 +107,7 @@ void FlatItem::paintButton (juce::Graphics& g, bool hovered, bool)
     if (prefix.isEmpty())
     {
         g.setColour (c);
-        drawTracked (g, label, bounds, fontFor (f, label), theme.tracking, juce::Justification::centred);
+        drawTracked (g, label, bounds, f, theme.tracking, juce::Justification::centred);
         return;
     }
 
@@ -121,11 +116,11 @@ void FlatItem::paintButton (juce::Graphics& g, bool hovered, bool)
     const float gap = kPrefixGap * height;
     const float sx = bounds.getCentreX() - (pw + gap + lw) * 0.5f;
     g.setColour (c.withMultipliedAlpha (0.5f));
-    drawTracked (g, prefix, { sx, bounds.getY(), pw + 1.0f, bounds.getHeight() }, fontFor (f, prefix), theme.tracking,
+    drawTracked (g, prefix, { sx, bounds.getY(), pw + 1.0f, bounds.getHeight() }, f, theme.tracking,
                  juce::Justification::left);
     g.setColour (c);
-    drawTracked (g, label, { sx + pw + gap, bounds.getY(), lw + 1.0f, bounds.getHeight() }, fontFor (f, label),
-                 theme.tracking, juce::Justification::left);
+    drawTracked (g, label, { sx + pw + gap, bounds.getY(), lw + 1.0f, bounds.getHeight() }, f, theme.tracking,
+                 juce::Justification::left);
 }
 
 StepArrow::StepArrow (const juce::String& name, const ChromeTheme& chromeTheme, bool isForward)

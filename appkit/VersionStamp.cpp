@@ -70,7 +70,7 @@ juce::Font VersionStamp::font() const
 
 float VersionStamp::textWidth (const juce::String& text) const
 {
-    return chrome::trackedWidth (fontFor (font(), text), text, tracking);
+    return chrome::trackedWidth (font(), text, tracking);
 }
 
 void VersionStamp::mouseEnter (const juce::MouseEvent&)
@@ -105,7 +105,7 @@ void VersionStamp::paint (juce::Graphics& g)
         area = area.withLeft (static_cast<float> (left));
     }
     g.setColour (isMouseOver() ? textInk : dimInk);
-    chrome::drawTracked (g, text, area, fontFor (font(), text), tracking, juce::Justification::right);
+    chrome::drawTracked (g, text, area, font(), tracking, juce::Justification::right);
 }
 
 void VersionStamp::timerCallback()

@@ -1,5 +1,6 @@
 #include "editor/ReverbEditor.h"
 
+#include "appkit/Fonts.h"
 #include "editor/InputPickerActions.h"
 #include "editor/MenuRows.h"
 #include "editor/Theme.h"
@@ -184,12 +185,15 @@ void ReverbEditor::showLoopMenu()
     auto& player = processor.loopPlayer;
     const auto loaded = player.loadedName();
 
+    // JUCE's own look, with letters its font lacks taken from an installed font, and long names shortened.
+    auto& look = vendrel::appkit::FallbackLook::shared();
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&look);
     menu.addSectionHeader ("A loop in place of the input");
     for (int i = 0; i < player.loops.size(); ++i)
     {
         const auto name = player.loops.getReference (i).getFileNameWithoutExtension();
-        menu.addItem (kFirstLoopId + i, name, true, name == loaded);
+        menu.addItem (kFirstLoopId + i, look.rowText (name), true, name == loaded);
     }
 
     // Loading leaves the playing flag alone: a playing loop goes on with the new file.

@@ -54,7 +54,8 @@ juce::String letterOf (int index)
     return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + index));
 }
 
-void addItems (juce::PopupMenu& menu, const std::vector<presetmenu::Item>& items)
+// Rows of names are shortened by the look, so that a long name keeps the menu narrow; the file keeps the name.
+void addItems (juce::PopupMenu& menu, const std::vector<presetmenu::Item>& items, chrome::MenuLook& look)
 {
     for (const auto& item : items)
     {
@@ -64,8 +65,8 @@ void addItems (juce::PopupMenu& menu, const std::vector<presetmenu::Item>& items
             case presetmenu::Item::submenu:
             {
                 juce::PopupMenu sub;
-                addItems (sub, item.children);
-                menu.addSubMenu (text, sub, item.enabled, nullptr, item.ticked);
+                addItems (sub, item.children, look);
+                menu.addSubMenu (look.rowText (text), sub, item.enabled, nullptr, item.ticked);
                 break;
             }
             case presetmenu::Item::separator:
@@ -75,7 +76,7 @@ void addItems (juce::PopupMenu& menu, const std::vector<presetmenu::Item>& items
                 menu.addSectionHeader (text);
                 break;
             default:
-                menu.addItem (item.id, text, item.enabled, item.ticked);
+                menu.addItem (item.id, look.rowText (text), item.enabled, item.ticked);
                 break;
         }
     }
@@ -249,7 +250,7 @@ void Header::showPresetMenuAt (juce::Component& target)
     const auto input = presetMenuInput();
     juce::PopupMenu menu;
     menu.setLookAndFeel (&productHeader.menuLook);
-    addItems (menu, presetmenu::layout (input));
+    addItems (menu, presetmenu::layout (input), productHeader.menuLook);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target),
                         [safe = juce::Component::SafePointer<Header> (this), names = userNamesOf (input)] (int id)
                         {
@@ -321,8 +322,7 @@ void Header::loadPick (const presetmenu::Step& step, const juce::StringArray& us
 void Header::savePresetAs()
 {
     const auto current = workspace.currentPreset();
-    auto* dialog =
-        new juce::AlertWindow ("Save preset", "A name for the preset:", juce::MessageBoxIconType::NoIcon, this);
+    auto* dialog = compat::newAlert ("Save preset", "A name for the preset:", juce::MessageBoxIconType::NoIcon, this);
     dialog->addTextEditor ("name", current == "Default" ? juce::String() : current);
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

@@ -7,7 +7,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libjack-jackd2-dev jackd2
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxtst-dev
-    libfreetype-dev libfontconfig1-dev fonts-dejavu-core libcurl4-openssl-dev
+    libfreetype-dev libfontconfig1-dev fonts-dejavu-core fonts-wqy-microhei libcurl4-openssl-dev
     libflac-dev zlib1g-dev libpng-dev libjpeg-dev
     xvfb xauth xdg-utils
     clang libclang-rt-14-dev

@@ -1,10 +1,9 @@
 #include "appkit/Brand.h"
 
-#include "appkit/Fonts.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace vendrel::appkit::brand
 {
@@ -136,32 +135,32 @@ TEST (Brand, BothEmbeddedTypefacesLoadWithTheirFamilies)
     EXPECT_EQ (wordmarkTypeface()->getName(), "Michroma");
     EXPECT_EQ (textTypeface(), textTypeface()); // made once, then shared
 
-    EXPECT_EQ (textFont (13.0f).getTypefacePtr(), textTypeface());
+    EXPECT_EQ (textFont (13.0f).getTypefaceName(), "Science Gothic");
     EXPECT_FLOAT_EQ (textFont (13.0f).getHeight(), 13.0f);
-    EXPECT_EQ (wordmarkFont (9.0f).getTypefacePtr(), wordmarkTypeface());
+    EXPECT_EQ (wordmarkFont (9.0f).getTypefaceName(), "Michroma");
     EXPECT_FLOAT_EQ (wordmarkFont (9.0f).getHeight(), 9.0f);
 }
 
 TEST (Brand, TextOutsideTheLatinSubsetDrawsRealLetters)
 {
-    // A Ukrainian and a Polish preset name: the letters the subset lacks must not come out as its empty box.
-    for (const auto* sample : { u8"Зала Київ", u8"Żółta jaźń" })
+    // A Ukrainian, a Polish and a Japanese preset name: the letters the subset lacks must not come out as its empty
+    // box.
+    for (const auto* sample : { u8"Зала Київ", u8"Żółta jaźń", u8"東京 Hall" })
     {
         SCOPED_TRACE (sample);
         const auto text = juce::String::fromUTF8 (sample);
-        for (const auto& brandFont : { textFont (16.0f), wordmarkFont (16.0f) })
+        for (const auto& [brandFont, own] :
+             { std::pair (textFont (16.0f), textTypeface()), std::pair (wordmarkFont (16.0f), wordmarkTypeface()) })
         {
-            const auto typeface = fontFor (brandFont, text).getTypefacePtr();
-            ASSERT_NE (typeface, nullptr);
             juce::Path missing; // what the typeface draws for a letter it lacks
-            typeface->getOutlineForGlyph (0xe000, missing);
+            own->getOutlineForGlyph (0xffff, missing);
             for (auto p = text.getCharPointer(); ! p.isEmpty();)
             {
                 const auto c = p.getAndAdvance();
                 if (c == ' ')
                     continue;
                 juce::Path outline;
-                typeface->getOutlineForGlyph ((int) c, outline);
+                brandFont.getTypefacePtr()->getOutlineForGlyph ((int) c, outline);
                 EXPECT_FALSE (outline.isEmpty()) << (int) c;
                 EXPECT_FALSE (outline == missing) << (int) c;
             }

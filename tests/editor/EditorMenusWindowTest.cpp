@@ -1,3 +1,4 @@
+#include "appkit/Fonts.h"
 #include "editor/FooterLayout.h"
 #include "editor/MenuRows.h"
 #include "editor/ReverbEditor.h"
@@ -280,6 +281,31 @@ TEST (EditorMenusWindow, TheLoopMenuTicksTheLoadedLoopAndLoadsAPickPlayingOrStop
         ASSERT_TRUE (pumpUntil ([&player] { return loaded (player) == "Voice"; }));
         EXPECT_EQ (player.playing.load(), playing);
     }
+}
+
+TEST (EditorMenusWindow, ALongLoopNameInAnyScriptIsShortenedInTheMenuAndLoadsWhole)
+{
+    EditorOnScreen rig;
+    auto& player = rig.processor->loopPlayer;
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("long-loops");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xe6\x9d\xb1\xe4\xba\xac Drums "), 12);
+    player.loops.add (test::writeWav (folder.getChildFile (name + ".wav"), 48000.0, 1, 4800, 16,
+                                      [] (int, int k) { return (k % 48) / 96.0f; }));
+    ASSERT_TRUE (pumpUntil ([&rig] { return rig.editor->footer.hasLoops; }));
+
+    auto* menu = rig.open (rig.editor->footer.loopAnchor);
+    ASSERT_NE (menu, nullptr);
+    testing_support::savePicture (testing_support::snapshot (*menu), "menu");
+    EXPECT_NE (dynamic_cast<vendrel::appkit::FallbackLook*> (&menu->getLookAndFeel()), nullptr)
+        << "letters JUCE's font lacks come from an installed font";
+    const auto row = rowsOf (*menu)[1];
+    EXPECT_TRUE (row.endsWith ("...") && name.startsWith (row.dropLastCharacters (3))) << row;
+    EXPECT_LT (menu->getWidth(), 420);
+
+    rowNamed (*menu, row)->getActions().invoke (juce::AccessibilityActionType::press);
+    ASSERT_TRUE (pumpUntil ([&player, &name] { return loaded (player) == name; }));
 }
 
 TEST (EditorMenusWindow, ALoopPickThatNoLongerExistsAndAnEmptyFolderDoNothing)

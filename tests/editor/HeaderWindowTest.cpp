@@ -1,15 +1,17 @@
 #include "editor/Header.h"
 
-#include "appkit/Fonts.h"
 #include "appkit/Opener.h"
 #include "editor/Theme.h"
 #include "plugin/Workspace.h"
+#include "plugin/WorkspaceFiles.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
 #include "tests/support/WorkspaceRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace reverb::ui
@@ -562,37 +564,146 @@ TEST (HeaderWindow, PicturesOfStates)
     EXPECT_GT (testing_support::shareNear (menuPicture, menuPicture.getBounds(), theme::panelHi, 6), 0.5f);
 }
 
-TEST (HeaderWindow, NamesInCyrillicAndPolishAreReadable)
+TEST (HeaderWindow, NamesInOtherScriptsDrawTheirOwnLettersInTheHeaderTheMenuAndTheSaveDialog)
 {
     WindowRig r;
     const OnScreen shown (r.host);
     PeerInput input (r.host);
-    const juce::String cyrillic (
-        juce::CharPointer_UTF8 ("\xd0\xa2\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9 \xd0\xb7\xd0\xb0\xd0\xbb"));
-    const juce::String polish (
-        juce::CharPointer_UTF8 ("Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85"));
-    ASSERT_TRUE (r.workspace.saveUser (polish));
-    ASSERT_TRUE (r.workspace.saveUser (cyrillic));
+    const auto cyrillic =
+        juce::String::fromUTF8 ("\xd0\xa2\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9 \xd0\xb7\xd0\xb0\xd0\xbb");
+    const auto polish = juce::String::fromUTF8 ("Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85");
+    const auto mixed = juce::String::fromUTF8 ("Z\xc3\xbcrich R\xc3\xa9 \xe6\x9d\xb1\xe4\xba\xac");
+    for (const auto& name : { polish, cyrillic, mixed })
+        ASSERT_TRUE (r.workspace.saveUser (name));
+    EXPECT_TRUE (r.workspace.userFolder().getChildFile (mixed + ".reverb").existsAsFile());
     r.header->pushModel();
 
-    auto& name = r.product().presetSlot.nameButton;
-    EXPECT_EQ (name.getButtonText(), cyrillic);
-    EXPECT_EQ (name.fitted (static_cast<float> (name.getWidth())), cyrillic) << "shown whole, not cut";
-    // The header's face has latin letters only: the name is drawn in a face that has these.
-    EXPECT_NE (vendrel::appkit::fontFor (name.font(), cyrillic).getTypefacePtr(), name.font().getTypefacePtr());
+    auto& button = r.product().presetSlot.nameButton;
+    ASSERT_EQ (button.getButtonText(), mixed);
+    ASSERT_EQ (button.fitted (static_cast<float> (button.getWidth())), mixed) << "shown whole, not cut";
     const auto picture = testing_support::snapshot (r.host);
     testing_support::savePicture (picture, "slot");
-    const auto area = r.host.getLocalArea (&name, name.getLocalBounds());
-    EXPECT_GT (1.0f - testing_support::shareNear (picture, area, theme::panel, 6), 0.05f) << "glyphs were drawn";
 
-    input.click (r.centreOf (name));
+    // Where the button draws each glyph: as drawTracked lays a label out, centred in the button.
+    const auto font = button.font();
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, mixed, 0.0f, 0.0f);
+    for (int i = 1; i < glyphs.getNumGlyphs(); ++i)
+        glyphs.moveRangeOfGlyphs (i, 1, static_cast<float> (i) * button.theme.tracking * font.getHeight(), 0.0f);
+    const auto area = r.host.getLocalArea (&button, button.getLocalBounds()).toFloat();
+    const auto laid = glyphs.getBoundingBox (0, -1, true);
+    glyphs.moveRangeOfGlyphs (0, -1, area.getCentreX() - laid.getWidth() * 0.5f - laid.getX(),
+                              area.getCentreY() + (font.getAscent() - font.getDescent()) * 0.5f);
+
+    // In the cell of each letter outside ASCII, the ink differs from the box the typeface draws for a letter it
+    // lacks, put where the letter is.
+    juce::Path box;
+    font.getTypefacePtr()->getOutlineForGlyph (0xffff, box);
+    const juce::Colour panel = r.header->chromeTheme.panel;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        const auto& glyph = glyphs.getGlyph (i);
+        if (glyph.getCharacter() < 0x80)
+            continue;
+        SCOPED_TRACE (juce::String::charToString (glyph.getCharacter()));
+        juce::Image boxAlone (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g (boxAlone);
+            g.setColour (juce::Colours::white);
+            g.fillPath (box,
+                        juce::AffineTransform::scale (font.getHeight() * font.getHorizontalScale(), font.getHeight())
+                            .translated (glyph.getLeft(), glyph.getBaselineY()));
+        }
+        const auto cell = glyph.getBounds().getSmallestIntegerContainer().getIntersection (picture.getBounds());
+        int inked = 0, differing = 0;
+        for (int y = cell.getY(); y < cell.getBottom(); ++y)
+            for (int x = cell.getX(); x < cell.getRight(); ++x)
+            {
+                const auto c = picture.getPixelAt (x, y);
+                const bool ink = std::abs (c.getRed() - panel.getRed()) + std::abs (c.getGreen() - panel.getGreen())
+                                     + std::abs (c.getBlue() - panel.getBlue())
+                                 > 90;
+                const bool boxInk = boxAlone.getPixelAt (x, y).getAlpha() > 127;
+                inked += ink ? 1 : 0;
+                differing += ink != boxInk ? 1 : 0;
+            }
+        const auto pixels = static_cast<float> (std::max (1, cell.getWidth() * cell.getHeight()));
+        EXPECT_GT (static_cast<float> (inked) / pixels, 0.04f) << "drawn";
+        EXPECT_GT (static_cast<float> (differing) / pixels, 0.15f) << "not the box";
+    }
+
+    // The menu lists the names, in the same fonts.
+    input.click (r.centreOf (button));
     ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
     pick (2 + static_cast<int> (Workspace::factoryFolders().size()), true);
     ASSERT_TRUE (testing_support::pumpUntil ([] { return menus().size() == 2; }));
     auto* users = menus().back();
     const auto rows = rowsOf (*users);
-    EXPECT_TRUE (rows.contains (cyrillic) && rows.contains (polish)) << rows.joinIntoString (" | ");
+    for (const auto& name : { polish, cyrillic, mixed })
+        EXPECT_TRUE (rows.contains (name)) << rows.joinIntoString (" | ");
     testing_support::savePicture (testing_support::snapshot (*users), "menu");
+    closeMenus();
+
+    // The save dialog offers the name in a font that has its letters.
+    r.header->savePresetAs();
+    auto* dialog = alertTitled ("Save preset");
+    ASSERT_NE (dialog, nullptr);
+    auto* field = dialog->getTextEditor ("name");
+    EXPECT_EQ (field->getText(), mixed);
+    juce::Path drawn;
+    field->getFont().getTypefacePtr()->getOutlineForGlyph (static_cast<int> (mixed.getLastCharacter()), drawn);
+    juce::Path fieldBox;
+    field->getFont().getTypefacePtr()->getOutlineForGlyph (0xffff, fieldBox);
+    EXPECT_FALSE (drawn.isEmpty() || drawn == fieldBox);
+    testing_support::savePicture (testing_support::snapshot (*dialog), "dialog");
+}
+
+TEST (HeaderWindow, ALongNameIsShortInTheMenuAndWholeInItsFileAndTheHeader)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    const auto typed = juce::String::repeatedString ("Cathedral ", 30);
+    r.header->savePresetAs();
+    auto* dialog = alertTitled ("Save preset");
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText (typed);
+    PeerInput (*dialog).key (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return onDesktop<juce::AlertWindow> ("Save preset").empty(); }));
+    testing_support::pumpMessages();
+
+    // The name is kept as long as a file name allows, in the file, the Workspace and the header.
+    const auto kept = presetfiles::savedName (typed);
+    ASSERT_GT (kept.length(), 100);
+    EXPECT_TRUE (typed.startsWith (kept));
+    EXPECT_EQ (r.workspace.userNames(), juce::StringArray (kept));
+    EXPECT_TRUE (r.workspace.userFolder().getChildFile (kept + ".reverb").existsAsFile());
+    EXPECT_EQ (r.product().presetSlot.nameButton.getButtonText(), kept);
+
+    // The menus show it shortened at a sane width, in its row and in those that name the loaded preset, and a
+    // pick of its row still loads it.
+    const float saved = r.state.get ("predelay");
+    r.state.set ("predelay", saved + 20.0f);
+    r.header->refresh();
+    input.click (r.centreOf (r.product().presetSlot.nameButton));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    const auto rows = rowsOf (*menus().front());
+    const auto* remove =
+        std::find_if (rows.begin(), rows.end(), [] (const auto& t) { return t.startsWith ("Delete"); });
+    ASSERT_NE (remove, rows.end());
+    EXPECT_TRUE (remove->endsWith ("...") && ("Delete \"" + kept).startsWith (remove->dropLastCharacters (3)))
+        << *remove;
+    EXPECT_LT (menus().front()->getWidth(), 420);
+    pick (2 + static_cast<int> (Workspace::factoryFolders().size()), true);
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return menus().size() == 2; }));
+    auto* users = menus().back();
+    testing_support::savePicture (testing_support::snapshot (*users), "menu");
+    const auto row = rowsOf (*users)[0];
+    EXPECT_TRUE (row.endsWith ("...") && kept.startsWith (row.dropLastCharacters (3))) << row;
+    EXPECT_LT (users->getWidth(), 420);
+    pick (0);
+    EXPECT_FLOAT_EQ (r.state.get ("predelay"), saved);
+    EXPECT_EQ (r.workspace.currentPreset(), kept);
 }
 } // namespace
 } // namespace reverb::ui
