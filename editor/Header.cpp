@@ -25,6 +25,8 @@ constexpr float kHoverBrighter = 0.3f;
 constexpr int kPreviousTip = 4; // tip ids; registers A to D are 0 to 3
 constexpr int kNextTip = 5;
 constexpr int kPresetsTip = 6;
+constexpr const char* kNamePrompt = "A name for the preset:";
+constexpr const char* kNeedsLetters = "The name needs letters or digits. A name for the preset:";
 
 chrome::ChromeTheme headerTheme()
 {
@@ -322,24 +324,40 @@ void Header::loadPick (const presetmenu::Step& step, const juce::StringArray& us
 void Header::savePresetAs()
 {
     const auto current = workspace.currentPreset();
-    auto* dialog = compat::newAlert ("Save preset", "A name for the preset:", juce::MessageBoxIconType::NoIcon, this);
+    auto* dialog = compat::newAlert ("Save preset", kNamePrompt, juce::MessageBoxIconType::NoIcon, this);
     dialog->addTextEditor ("name", current == "Default" ? juce::String() : current);
     dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The field comes before the buttons in the focus order, so that it takes the keys when the dialog opens.
+    dialog->getTextEditor ("name")->setExplicitFocusOrder (1);
+
+    // A name that cleans to nothing keeps the dialog open and says why.
+    const juce::Component::SafePointer<juce::AlertWindow> window (dialog);
+    for (auto* child : dialog->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == "Save")
+            button->onClick = [window]
+            {
+                if (window == nullptr)
+                    return;
+                if (presetfiles::savedName (window->getTextEditorContents ("name")).isEmpty())
+                    window->setMessage (kNeedsLetters);
+                else
+                    window->exitModalState (1);
+            };
+
     dialog->enterModalState (true,
                              juce::ModalCallbackFunction::create (
-                                 [safe = juce::Component::SafePointer<Header> (this),
-                                  window = juce::Component::SafePointer<juce::AlertWindow> (dialog)] (int result)
+                                 [safe = juce::Component::SafePointer<Header> (this), window] (int result)
                                  {
                                      if (result == 1 && safe != nullptr && window != nullptr)
-                                         safe->save (window->getTextEditorContents ("name"));
+                                         safe->save (presetfiles::savedName (window->getTextEditorContents ("name")));
                                  }),
                              true);
 }
 
-void Header::save (const juce::String& typed)
+void Header::save (const juce::String& name)
 {
-    const auto name = presetfiles::savedName (typed);
     if (workspace.replacesAnother (name))
         confirm ("Replace preset", "Replace the preset \"" + name + "\"?", "Replace",
                  [name] (Header& header) { header.write (name); });
@@ -350,8 +368,7 @@ void Header::save (const juce::String& typed)
 
 void Header::write (const juce::String& name)
 {
-    // A name that cleans to nothing is refused without a word, as a blank one is.
-    if (name.isNotEmpty() && ! workspace.saveUser (name))
+    if (! workspace.saveUser (name))
         alert ("Preset not saved", name, "cannot write the file");
 }
 

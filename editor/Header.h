@@ -56,9 +56,9 @@ private:
     /** A compare step, skipped while a gesture is open; the cell is refreshed either way. */
     void compareStep (const std::function<void()>& step);
     void presetMenuPicked (int id, const juce::StringArray& userNames);
-    /** Saves under the typed name, first asking before it replaces another user preset. */
-    void save (const juce::String& typed);
-    /** Saves under an already cleaned name; a failed write says so, a name cleaned to nothing does nothing. */
+    /** Saves under a cleaned name, first asking before it replaces another user preset. */
+    void save (const juce::String& name);
+    /** Saves under a cleaned name; a failed write says so. */
     void write (const juce::String& name);
     void alert (const juce::String& title, const juce::String& name, const juce::String& reason);
     /** Asks the question; `step` runs on the header only when the user confirms with `action`, and never once the

@@ -4,6 +4,7 @@
 #include "editor/Theme.h"
 #include "plugin/Workspace.h"
 #include "plugin/WorkspaceFiles.h"
+#include "tests/editor/XKeys.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Window.h"
 #include "tests/support/WorkspaceRig.h"
@@ -292,21 +293,23 @@ TEST (HeaderWindow, SaveAsAsksBeforeReplacingAnotherPresetWithCancelTheDefault)
         const char* name;
         bool takenLoaded; // "Taken" is the loaded preset, else the default state
         const char* typed;
+        bool refused;              // the dialog stays open and says the name needs letters or digits
         std::optional<Answer> how; // the question asked and answered so; none: no question
         const char* savedAs;       // the preset loaded after the save; null: nothing saved
         const char* reason;        // "Preset not saved" alert; null: none
     };
     const Case cases[] = {
-        { "a blank name is silent", false, "   ", {}, nullptr, nullptr },
-        { "a name that cleans to nothing is silent", false, "../..", {}, nullptr, nullptr },
-        { "a write that fails", false, "Blocked", {}, nullptr, "cannot write the file" },
-        { "a new name", false, "Fresh", {}, "Fresh", nullptr },
-        { "the loaded preset under its own name", true, "Taken", {}, "Taken", nullptr },
-        { "the loaded preset spelled otherwise", true, "Ta/ken?", {}, "Taken", nullptr },
-        { "another preset: Return cancels", false, "Taken", Answer::returnKey, nullptr, nullptr },
-        { "another preset: Escape cancels", false, "Taken", Answer::escapeKey, nullptr, nullptr },
-        { "another preset: Cancel", false, "Ta:ken", Answer::cancel, nullptr, nullptr },
-        { "another preset: Replace", false, " Ta:ken ", Answer::confirm, "Taken", nullptr },
+        { "a blank name", false, "   ", true, {}, nullptr, nullptr },
+        { "a name that cleans to nothing", false, "///", true, {}, nullptr, nullptr },
+        { "a name of dots and slashes", false, " ../.. ", true, {}, nullptr, nullptr },
+        { "a write that fails", false, "Blocked", false, {}, nullptr, "cannot write the file" },
+        { "a new name", false, "Fresh", false, {}, "Fresh", nullptr },
+        { "the loaded preset under its own name", true, "Taken", false, {}, "Taken", nullptr },
+        { "the loaded preset spelled otherwise", true, "Ta/ken?", false, {}, "Taken", nullptr },
+        { "another preset: Return cancels", false, "Taken", false, Answer::returnKey, nullptr, nullptr },
+        { "another preset: Escape cancels", false, "Taken", false, Answer::escapeKey, nullptr, nullptr },
+        { "another preset: Cancel", false, "Ta:ken", false, Answer::cancel, nullptr, nullptr },
+        { "another preset: Replace", false, " Ta:ken ", false, Answer::confirm, "Taken", nullptr },
     };
     for (const auto& c : cases)
     {
@@ -331,6 +334,16 @@ TEST (HeaderWindow, SaveAsAsksBeforeReplacingAnotherPresetWithCancelTheDefault)
             << "the loaded preset's name, nothing for the default";
         dialog->getTextEditor ("name")->setText (c.typed);
         PeerInput (*dialog).key (juce::KeyPress (juce::KeyPress::returnKey));
+        if (c.refused)
+        {
+            testing_support::pumpMessages();
+            ASSERT_EQ (alertTitled ("Save preset"), dialog) << "the dialog stays open";
+            EXPECT_TRUE (
+                dialog->getDescription().endsWith (". The name needs letters or digits. A name for the preset:"))
+                << dialog->getDescription();
+            EXPECT_EQ (dialog->getTextEditorContents ("name"), c.typed) << "kept for mending";
+            PeerInput (*dialog).key (juce::KeyPress (juce::KeyPress::escapeKey));
+        }
         testing_support::pumpUntil ([] { return onDesktop<juce::AlertWindow> ("Save preset").empty(); });
         testing_support::pumpMessages();
 
@@ -562,6 +575,34 @@ TEST (HeaderWindow, PicturesOfStates)
     const auto menuPicture = testing_support::snapshot (*menu);
     testing_support::savePicture (menuPicture, "preset-menu");
     EXPECT_GT (testing_support::shareNear (menuPicture, menuPicture.getBounds(), theme::panelHi, 6), 0.5f);
+}
+
+TEST (HeaderWindow, TheSaveDialogHasTheKeysAsItOpensSoTypingAndReturnSave)
+{
+    WindowRig r;
+    const OnScreen shown (r.host);
+    PeerInput input (r.host);
+    input.click (r.centreOf (r.product().presetSlot.nameButton));
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return ! menus().empty(); }));
+    pick (-2); // "Save as...": Delete is disabled in the default state
+    auto* dialog = alertTitled ("Save preset");
+    ASSERT_NE (dialog, nullptr);
+
+    // The keys go through the X server, to the window it gives the focus, as a keyboard's do.
+    auto* field = dialog->getTextEditor ("name");
+    ASSERT_TRUE (testing_support::pumpUntil (
+        [field]
+        { return field->hasKeyboardFocus (false) && field->getPeer() != nullptr && field->getPeer()->isFocused(); }))
+        << "the field has the keys";
+    ASSERT_TRUE (testing_support::typeThroughX ("AC/DC Room"));
+    EXPECT_TRUE (testing_support::pumpUntil ([field] { return field->getText() == "AC/DC Room"; })) << field->getText();
+    ASSERT_TRUE (testing_support::returnThroughX());
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return onDesktop<juce::AlertWindow> ("Save preset").empty(); }));
+    testing_support::pumpMessages();
+
+    EXPECT_EQ (r.workspace.userNames(), juce::StringArray ("ACDC Room"));
+    EXPECT_EQ (r.workspace.currentPreset(), "ACDC Room");
+    EXPECT_EQ (r.product().presetSlot.nameButton.getButtonText(), "ACDC Room");
 }
 
 TEST (HeaderWindow, NamesInOtherScriptsDrawTheirOwnLettersInTheHeaderTheMenuAndTheSaveDialog)
