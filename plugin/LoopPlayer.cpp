@@ -1,5 +1,7 @@
 #include "plugin/LoopPlayer.h"
 
+#include <FLAC/stream_decoder.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,23 +12,6 @@ namespace vendrel::appkit
 {
 namespace
 {
-// The sample frames the file really holds, so that a damaged, truncated or lying header can neither make the load
-// reserve gigabytes for a small file nor read past the file's data: the readers take the length from the header
-// unchecked.
-juce::int64 framesPresent (const juce::AudioFormatReader& reader, juce::AudioFormat& format, const juce::File& file)
-{
-    // Uncompressed: the whole frames between the data's start and the file's end, as mapping the data finds them.
-    const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
-    if (mapped != nullptr && mapped->mapEntireFile())
-        return mapped->getMappedSection().getEnd();
-
-    // A FLAC frame holds at most 65535 samples and takes at least 9 bytes even for a constant signal.
-    if (reader.getFormatName().containsIgnoreCase ("FLAC"))
-        return file.getSize() / 9 * 65535;
-    const auto bitsPerFrame = static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample;
-    return bitsPerFrame > 0 ? file.getSize() * 8 / bitsPerFrame : 0;
-}
-
 // True when a WAV's format chunk names an encoding the reader takes (8 to 32-bit PCM or 32-bit float, plain or
 // extensible) or cannot be found; `in` stands after the file's first 12 bytes.
 bool takesWavEncoding (juce::InputStream& in)
@@ -73,6 +58,155 @@ juce::String whyUnreadable (const juce::File& file)
         return "damaged header or unsupported sample format";
     return "not a WAV, AIFF or FLAC file";
 }
+
+// "1 h 33 min 12 s", "23 min 18 s", "45 s": a length as a user reads it, whole seconds down.
+juce::String durationText (double seconds)
+{
+    const auto whole = static_cast<juce::int64> (seconds);
+    juce::StringArray parts;
+    if (whole >= 3600)
+        parts.add (juce::String (whole / 3600) + " h");
+    if (whole >= 60)
+        parts.add (juce::String (whole / 60 % 60) + " min");
+    parts.add (juce::String (whole % 60) + " s");
+    return parts.joinIntoString (" ");
+}
+
+// A file's sample rate, or the rate a loop is taken to have when its file names none.
+double playableRate (double rate)
+{
+    return std::isfinite (rate) && rate > 0.0 ? rate : 48000.0;
+}
+
+// The limit is in samples, so the longest loop depends on the file's rate: "48 kHz", "44.1 kHz".
+juce::String tooLong (double fileRate)
+{
+    const double rate = playableRate (fileRate);
+    const auto kHz = juce::String (rate / 1000.0, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return "longer than " + durationText (static_cast<double> (LoopPlayer::kMaxSamples) / rate)
+           + ", the longest loop at " + kHz + " kHz";
+}
+
+// A loop file opened for decoding: its reader and the whole sample frames the file really holds (a header's
+// length is only a claim), or why it cannot be a loop.
+struct Source
+{
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 frames = 0;
+    juce::String why;
+};
+
+Source refused (const juce::String& why)
+{
+    return { nullptr, 0, why };
+}
+
+// WAV and AIFF. The stream reader tells a damaged header from an empty file; the samples come through the
+// memory-mapped reader, which parses the header the same way but reads only inside the mapped section, and that
+// ends with the file. (The stream reader reads past the data and loops for ever on a frame wider than its buffer.)
+Source openMapped (juce::AudioFormat& format, const juce::File& file)
+{
+    auto in = file.createInputStream();
+    if (in == nullptr)
+        return refused (whyUnreadable (file));
+    const std::unique_ptr<juce::AudioFormatReader> header (format.createReaderFor (in.release(), true));
+    if (header == nullptr)
+        return refused (whyUnreadable (file));
+    if (header->numChannels > 32767) // a negative 16-bit count, read as unsigned
+        return refused ("damaged header");
+    // The readers copy nothing at other depths: the loop would be whatever the memory held.
+    const auto bits = header->bitsPerSample;
+    if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || (header->usesFloatingPointData && bits != 32))
+        return refused ("unsupported sample format");
+    if (header->lengthInSamples < 1)
+        return refused ("no samples");
+
+    // A frame takes at least one byte, so mapping no more frames than the file has bytes keeps the byte
+    // positions in range whatever the header claims.
+    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
+    if (mapped == nullptr || ! mapped->mapSectionOfFile ({ 0, std::min (mapped->lengthInSamples, file.getSize()) }))
+        return refused ("no samples"); // the data starts where the file ends
+    const auto section = mapped->getMappedSection();
+    if (section.getStart() != 0)
+        return refused ("damaged header"); // the data would start before the file
+    return { std::move (mapped), section.getEnd(), {} };
+}
+
+// The sample frames a FLAC file really decodes to, counted up to one past the longest loop, and its rate; found
+// is false without a stream header. The header's total is only a claim, and when it is 0 the reader decodes the
+// whole file to find the length: counting first bounds that too.
+struct FlacFrames
+{
+    bool found = false;
+    juce::int64 frames = 0;
+    double rate = 0.0;
+};
+
+FlacFrames countFlacFrames (const juce::File& file)
+{
+    FlacFrames count;
+    const std::unique_ptr<FLAC__StreamDecoder, void (*) (FLAC__StreamDecoder*)> decoder (
+        FLAC__stream_decoder_new(), FLAC__stream_decoder_delete);
+    if (decoder == nullptr)
+        return count;
+
+    const auto onFrame = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*,
+                             void* counted)
+    {
+        auto& c = *static_cast<FlacFrames*> (counted);
+        c.frames += frame->header.blocksize;
+        return c.frames > LoopPlayer::kMaxSamples ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT
+                                                  : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    };
+    const auto onMetadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* counted)
+    {
+        auto& c = *static_cast<FlacFrames*> (counted);
+        c.found = true; // the decoder passes on the stream header only
+        c.rate = metadata->data.stream_info.sample_rate;
+    };
+    const auto onError = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
+
+    if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), onFrame, onMetadata,
+                                        onError, &count)
+        == FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
+    return count;
+}
+
+Source openFlac (const juce::File& file)
+{
+    const auto count = countFlacFrames (file);
+    if (! count.found)
+        return refused (whyUnreadable (file));
+    if (count.frames > LoopPlayer::kMaxSamples)
+        return refused (tooLong (count.rate));
+
+    auto in = file.createInputStream();
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatReader> reader (in != nullptr ? flac.createReaderFor (in.release(), true)
+                                                                   : nullptr);
+    if (reader == nullptr)
+        return refused (whyUnreadable (file));
+    return { std::move (reader), count.frames, {} };
+}
+
+// The reader of the format the file's name says, as the loop folders are searched by name.
+Source open (const juce::File& file)
+{
+    if (file.hasFileExtension ("wav"))
+    {
+        juce::WavAudioFormat wav;
+        return openMapped (wav, file);
+    }
+    if (file.hasFileExtension ("aif;aiff"))
+    {
+        juce::AiffAudioFormat aiff;
+        return openMapped (aiff, file);
+    }
+    if (file.hasFileExtension ("flac"))
+        return openFlac (file);
+    return refused (whyUnreadable (file));
+}
 } // namespace
 
 juce::Array<juce::File> LoopPlayer::find (const juce::Array<juce::File>& folders)
@@ -103,19 +237,18 @@ bool LoopPlayer::load (const juce::File& file)
         return false;
     };
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        return failed (whyUnreadable (file));
+    const auto source = open (file);
+    if (source.reader == nullptr)
+        return failed (source.why);
+    const auto& reader = *source.reader;
+    const double rate = playableRate (reader.sampleRate);
 
-    auto& format = *formats.findFormatForFileExtension (file.getFileExtension()); // the one that made the reader
-
-    const juce::int64 claimed = reader->lengthInSamples;
-    if (claimed > kMaxSamples)
-        return failed ("longer than " + juce::String (kMaxSamples) + " samples");
-    const auto length = static_cast<int> (std::min (claimed, framesPresent (*reader, format, file)));
-    const auto channels = static_cast<int> (std::min (reader->numChannels, 2u));
+    // Only what the file really holds counts against the limit.
+    const auto present = std::min (reader.lengthInSamples, source.frames);
+    if (present > kMaxSamples)
+        return failed (tooLong (rate));
+    const auto length = static_cast<int> (present);
+    const auto channels = static_cast<int> (std::min (reader.numChannels, 2u));
     if (length < 1 || channels < 1)
         return failed ("no samples");
 
@@ -128,14 +261,13 @@ bool LoopPlayer::load (const juce::File& file)
     {
         return failed ("not enough memory");
     }
-    if (! reader->read (&loaded, 0, length, 0, true, channels > 1))
+    if (! source.reader->read (&loaded, 0, length, 0, true, channels > 1))
         return failed ("cannot read the samples");
 
-    const double rate = reader->sampleRate;
     {
         const juce::SpinLock::ScopedLockType hold (lock);
         std::swap (audio, loaded);
-        fileRate = std::isfinite (rate) && rate > 0.0 ? rate : 48000.0;
+        fileRate = rate;
         readPos = 0.0;
         name = file.getFileNameWithoutExtension();
     }

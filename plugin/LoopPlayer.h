@@ -17,9 +17,10 @@ struct LoopPlayer
     /** The audio files directly in each existing folder, in folder order, each folder naturally sorted. */
     static juce::Array<juce::File> find (const juce::Array<juce::File>& folders);
 
-    /** Decodes a file (at most two channels, no further than its data reaches) and makes it the loop, playing
-        from its start; false, with the previous loop kept and the reason in lastError, when the file cannot be
-        read or holds no samples. Message thread. */
+    /** Decodes a WAV, AIFF or FLAC file, chosen by its name (at most two channels, only the whole frames the file
+        really holds, whatever its header claims), and makes it the loop, playing from its start; false, with the
+        previous loop kept and the reason in lastError, when the file cannot be read, holds no samples or holds
+        more than kMaxSamples. Message thread. */
     bool load (const juce::File& file);
 
     /** The loaded loop's name, read under lock; empty until a load succeeds. Message thread. */

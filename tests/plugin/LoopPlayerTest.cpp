@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace vendrel::appkit
 {
 namespace
 {
+using reverb::test::writeAudio;
 using reverb::test::writeWav;
 
 juce::File scratchFolder (const char* name)
@@ -90,6 +93,85 @@ juce::File writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     file.replaceWithData (bytes.getData(), bytes.getSize());
     return file;
+}
+
+// A WAV header claiming `frames` silent 8-bit mono frames, followed by all of them: a sparse file, so it takes no
+// room on the disk.
+juce::File writeLongWav (const juce::File& file, juce::int64 frames)
+{
+    writeBytes (file, wavBytes (1, 1, 8, 0, 0, frames));
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), static_cast<std::uintmax_t> (file.getSize() + frames));
+    return file;
+}
+
+// The bytes of a 16-bit mono FLAC stream of `frames` frames of 65535 silent samples each (a constant subframe
+// takes 3 bytes), whose stream header claims no total: a small file that decodes to a great many samples.
+juce::MemoryBlock constantFlac (int rate, int frames)
+{
+    const auto crc8 = [] (const juce::MemoryBlock& bytes, size_t from)
+    {
+        juce::uint8 crc = 0;
+        for (auto i = from; i < bytes.getSize(); ++i)
+        {
+            crc ^= static_cast<juce::uint8> (bytes[i]);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = static_cast<juce::uint8> ((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
+        }
+        return crc;
+    };
+    const auto crc16 = [] (const juce::MemoryBlock& bytes, size_t from)
+    {
+        juce::uint16 crc = 0;
+        for (auto i = from; i < bytes.getSize(); ++i)
+        {
+            crc ^= static_cast<juce::uint16> (static_cast<juce::uint8> (bytes[i]) << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = static_cast<juce::uint16> ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
+        }
+        return crc;
+    };
+    juce::MemoryOutputStream out;
+    const auto byte = [&out] (int value) { out.writeByte (static_cast<char> (value)); };
+    out.write ("fLaC", 4);
+    for (int b : { 0x80, 0, 0, 34, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0 }) // last block, stream info; block sizes
+        byte (b);
+    // 20 bits of rate, 3 of channels less one (0), 5 of bits per sample less one (15), 36 of total (0)
+    byte (rate >> 12);
+    byte (rate >> 4);
+    byte ((rate & 0xf) << 4);
+    byte (0xf0);
+    out.writeRepeatedByte (0, 4 + 16); // the rest of the total, the checksum
+    for (int n = 0; n < frames; ++n)
+    {
+        const auto start = out.getDataSize();
+        for (int b : { 0xff, 0xf8, 0x70, 0x00 }) // fixed block size, 16-bit size at the end, rest from the header
+            byte (b);
+        byte (0xe0 | (n >> 12)); // the frame number, UTF-8 coded in three bytes
+        byte (0x80 | ((n >> 6) & 0x3f));
+        byte (0x80 | (n & 0x3f));
+        byte (0xff); // 65535 samples less one
+        byte (0xfe);
+        byte (crc8 (out.getMemoryBlock(), start));
+        for (int b : { 0, 0, 0 }) // a constant subframe of 0
+            byte (b);
+        const auto crc = crc16 (out.getMemoryBlock(), start);
+        byte (crc >> 8);
+        byte (crc & 0xff);
+    }
+    return out.getMemoryBlock();
+}
+
+// Makes a FLAC file's stream header claim a total of `samples`, as a damaged or hostile header would (0: unknown).
+void claimFlacSamples (const juce::File& file, juce::uint32 samples)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    ASSERT_EQ (std::memcmp (data.getData(), "fLaC", 4), 0);
+    auto* raw = static_cast<juce::uint8*> (data.getData());
+    raw[21] &= 0xf0; // the total's top four bits
+    const auto be = juce::ByteOrder::swapIfLittleEndian (samples);
+    std::memcpy (raw + 22, &be, 4);
+    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
 }
 
 struct Block
@@ -298,11 +380,16 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
         { "AIFF without its common chunk", "bare.aiff",
           [] (const juce::File& f) { writeBytes (f, literal ("FORM\0\0\0\x04" "AIFF")); },
           "damaged header or unsupported sample format" },
+        { "12-bit PCM", "twelve.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 12, 10)); },
+          "unsupported sample format" },
         { "no samples", "none.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 16, 0)); },
           "no samples" },
-        { "past the length limit", "long.wav",
-          [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 16, 10, 0, LoopPlayer::kMaxSamples + 1)); },
-          "longer than 268435456 samples" },
+        { "more frames than the longest loop", "long.wav",
+          [] (const juce::File& f) { writeLongWav (f, LoopPlayer::kMaxSamples + 1); },
+          "longer than 1 h 33 min 12 s, the longest loop at 48 kHz" },
+        { "a FLAC decoding to more than the longest loop", "long.flac",
+          [] (const juce::File& f) { writeBytes (f, constantFlac (44100, 4097)); },
+          "longer than 1 h 41 min 26 s, the longest loop at 44.1 kHz" },
     };
 
     LoopPlayer player;
@@ -328,23 +415,28 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
 
 // A header may claim more audio than its file holds, because the file was cut short or the header lies: the
 // load takes the whole frames present, exactly as written, and reads nothing past them (a read past the data
-// would come back as extra frames of silence or of whatever follows).
+// would come back as extra frames of silence or of whatever follows). Only those count against the length limit.
 TEST (LoopPlayer, LoadsTheWholeFramesAFileHoldsAndNothingPastThem)
 {
     const auto folder = scratchFolder ("loops");
     const struct
     {
         const char* kind;
+        const char* fileName;
         int channels, bits;
         int cutBytes;            // taken off the end of the file
-        juce::int64 claimFrames; // written into the data chunk's size field; 0 leaves it as written
+        juce::int64 claimFrames; // written into a WAV's data chunk size field; 0 leaves it as written
         int framesPresent;
     } cases[] = {
-        { "mono 16-bit cut short", 1, 16, 80, 0, 60 },
-        { "stereo 24-bit cut in a frame", 2, 24, 601, 0, 0 },
-        { "stereo 24-bit cut mid-frame", 2, 24, 7, 0, 98 },
-        { "stereo float cut short", 2, 32, 8 * 25, 0, 75 },
-        { "a header claiming the longest loop", 1, 16, 0, LoopPlayer::kMaxSamples, 100 },
+        { "mono 16-bit cut short", "take.wav", 1, 16, 80, 0, 60 },
+        { "stereo 24-bit cut in a frame", "take.wav", 2, 24, 601, 0, 0 },
+        { "stereo 24-bit cut mid-frame", "take.wav", 2, 24, 7, 0, 98 },
+        { "stereo float cut short", "take.wav", 2, 32, 8 * 25, 0, 75 },
+        { "a header claiming the longest loop", "take.wav", 1, 16, 0, LoopPlayer::kMaxSamples, 100 },
+        { "a header claiming past the longest loop", "take.wav", 1, 16, 0, LoopPlayer::kMaxSamples + 1, 100 },
+        { "a header claiming a billion frames", "take.wav", 1, 16, 0, 1000000000, 100 },
+        { "AIFF stereo 16-bit cut short", "take.aiff", 2, 16, 80, 0, 80 },
+        { "AIFF mono 24-bit cut mid-frame", "take.aif", 1, 24, 7, 0, 97 },
     };
 
     for (const auto& c : cases)
@@ -352,7 +444,11 @@ TEST (LoopPlayer, LoadsTheWholeFramesAFileHoldsAndNothingPastThem)
         SCOPED_TRACE (c.kind);
         const auto value = [] (int channel, int k)
         { return (channel == 0 ? 0.5f : -0.5f) * static_cast<float> (k % 50) / 50.0f; };
-        const auto file = writeWav (folder.getChildFile ("take.wav"), 48000.0, c.channels, 100, c.bits, value);
+        const auto file = folder.getChildFile (c.fileName);
+        juce::WavAudioFormat wav;
+        juce::AiffAudioFormat aiff;
+        auto& format = file.hasFileExtension ("wav") ? static_cast<juce::AudioFormat&> (wav) : aiff;
+        writeAudio (format, file, 48000.0, c.channels, 100, c.bits, value);
         if (c.claimFrames > 0)
             claimDataBytes (file, static_cast<juce::uint32> (c.claimFrames * c.channels * c.bits / 8));
         juce::MemoryBlock bytes;
@@ -366,7 +462,7 @@ TEST (LoopPlayer, LoadsTheWholeFramesAFileHoldsAndNothingPastThem)
             EXPECT_EQ (player.lastError, "no samples");
             continue;
         }
-        ASSERT_TRUE (player.load (file));
+        ASSERT_TRUE (player.load (file)) << player.lastError;
         ASSERT_EQ (player.audio.getNumSamples(), c.framesPresent);
         ASSERT_EQ (player.audio.getNumChannels(), c.channels);
         const float step = 1.0f / static_cast<float> (1 << (c.bits - 1)); // one step of the stored integers
@@ -374,6 +470,45 @@ TEST (LoopPlayer, LoadsTheWholeFramesAFileHoldsAndNothingPastThem)
             for (int k = 0; k < c.framesPresent; ++k)
                 ASSERT_NEAR (player.audio.getSample (channel, k), value (channel, k), c.bits == 32 ? 0.0f : step)
                     << "channel " << channel << ", frame " << k;
+    }
+}
+
+// A FLAC stream header's total is a claim too, and 0 when the encoder did not know it: the load takes the frames
+// the file decodes to, or fewer when the header claims fewer.
+TEST (LoopPlayer, AFlacLoadsTheFramesItDecodesToWhateverItsHeaderClaims)
+{
+    const auto folder = scratchFolder ("loops");
+    const struct
+    {
+        const char* kind;
+        juce::int64 claimSamples; // written into the stream header; -1 leaves it as written
+        int loaded;
+    } cases[] = {
+        { "as written", -1, 3000 },
+        { "claiming a billion samples", 1000000000, 3000 },
+        { "claiming no total", 0, 3000 },
+        { "claiming fewer", 1000, 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        const auto value = [] (int channel, int k)
+        { return (channel == 0 ? 0.5f : -0.5f) * static_cast<float> (k % 300) / 300.0f; };
+        juce::FlacAudioFormat flac;
+        const auto file = writeAudio (flac, folder.getChildFile ("take.flac"), 44100.0, 2, 3000, 16, value);
+        if (c.claimSamples >= 0)
+            claimFlacSamples (file, static_cast<juce::uint32> (c.claimSamples));
+
+        LoopPlayer player;
+        ASSERT_TRUE (player.load (file)) << player.lastError;
+        EXPECT_EQ (player.fileRate, 44100.0);
+        ASSERT_EQ (player.audio.getNumSamples(), c.loaded);
+        ASSERT_EQ (player.audio.getNumChannels(), 2);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int k = 0; k < c.loaded; ++k)
+                ASSERT_NEAR (player.audio.getSample (channel, k), value (channel, k), 1.0f / 32768.0f)
+                    << "channel " << channel << ", sample " << k;
     }
 }
 } // namespace vendrel::appkit
