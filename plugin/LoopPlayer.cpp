@@ -5,41 +5,141 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace vendrel::appkit
 {
 namespace
 {
-// True when a WAV's format chunk names an encoding the reader takes (8 to 32-bit PCM or 32-bit float, plain or
-// extensible) or cannot be found; `in` stands after the file's first 12 bytes.
-bool takesWavEncoding (juce::InputStream& in)
+// Past this many channels JUCE's WAV reader makes up speaker types that do not exist, and a frame could outgrow
+// the buffer its stream readers read through (they would never finish).
+constexpr juce::uint32 kMaxChannels = 64;
+
+// A WAV format chunk, read as JUCE's reader reads it.
+struct WavFormat
 {
-    while (! in.isExhausted())
+    bool complete = false;      // the chunk and the file hold its first 16 bytes
+    juce::uint16 encoding = 0;  // for the extensible form, the sub-format's first two bytes
+    juce::uint32 channels = 0;  // a signed 16-bit count made unsigned, as JUCE reads it
+    int bits = 0;
+};
+
+// What JUCE's reader meets in a WAV header before it can be asked anything: the format chunks (it reads every one,
+// and the last one counts), and whether a chunk it copies whole into memory claims more bytes than the file has
+// left (it would reserve all of them, up to 4 GB, and walk the entries the claim makes room for).
+struct WavHeader
+{
+    std::vector<WavFormat> formats;
+    bool claimsPastTheFile = false;
+};
+
+bool isChunk (const char* id, std::initializer_list<const char*> names)
+{
+    return std::any_of (names.begin(), names.end(), [id] (const char* name) { return std::memcmp (id, name, 4) == 0; });
+}
+
+// Walks the chunks of a RIFF or RF64 WAVE file exactly as JUCE's reader walks them.
+WavHeader wavHeader (juce::InputStream& in)
+{
+    WavHeader header;
+    auto& formats = header.formats;
+    const auto tag = [] (const char* name) { return static_cast<int> (juce::ByteOrder::littleEndianInt (name)); };
+    const auto first = in.readInt();
+    const bool rf64 = first == tag ("RF64");
+    juce::uint64 end = 0;
+    juce::int64 rf64DataLength = 0;
+    if (rf64)
+        in.skipNextBytes (4);
+    else if (first == tag ("RIFF"))
+    {
+        const auto length = static_cast<juce::uint32> (in.readInt());
+        end = length + static_cast<juce::uint64> (in.getPosition());
+    }
+    else
+        return header;
+    if (in.readInt() != tag ("WAVE"))
+        return header;
+    if (rf64 && in.readInt() == tag ("ds64"))
+    {
+        const auto length = static_cast<juce::uint32> (in.readInt());
+        if (length < 28)
+            return header;
+        const auto chunkEnd = in.getPosition() + length + (length & 1);
+        end = static_cast<juce::uint64> (in.readInt64()) + 8;
+        rf64DataLength = in.readInt64();
+        in.setPosition (chunkEnd);
+    }
+
+    while (static_cast<juce::uint64> (in.getPosition()) < end && ! in.isExhausted())
     {
         char id[4] = {};
         in.read (id, 4);
-        const auto size = static_cast<juce::uint32> (in.readInt());
-        if (std::memcmp (id, "fmt ", 4) != 0)
+        const auto length = static_cast<juce::uint32> (in.readInt());
+        auto chunkEnd = in.getPosition() + length + (length & 1);
+        if (std::memcmp (id, "fmt ", 4) == 0)
         {
-            in.skipNextBytes (size + (size & 1));
-            continue;
+            WavFormat format;
+            format.complete = length >= 16 && in.getNumBytesRemaining() >= 16;
+            format.encoding = static_cast<juce::uint16> (in.readShort());
+            format.channels = static_cast<juce::uint32> (in.readShort());
+            in.skipNextBytes (10); // rate, bytes per second, block size
+            format.bits = in.readShort();
+            if (format.encoding == 0xfffe && length >= 40)
+            {
+                in.skipNextBytes (8); // extension size, valid bits, channel mask
+                format.encoding = static_cast<juce::uint16> (in.readShort());
+            }
+            formats.push_back (format);
         }
-        if (size < 16 || in.getNumBytesRemaining() < 16)
-            return true; // too short to name one
-        auto encoding = static_cast<juce::uint16> (in.readShort());
-        in.skipNextBytes (12); // channels, rate, bytes per second, block size
-        const auto bits = in.readShort();
-        if (encoding == 0xfffe && size >= 40)
+        else if (std::memcmp (id, "data", 4) == 0 && rf64 && rf64DataLength > 0)
         {
-            in.skipNextBytes (8);                                  // extension size, valid bits, channel mask
-            encoding = static_cast<juce::uint16> (in.readShort()); // the sub-format's first two bytes
+            chunkEnd = in.getPosition() + rf64DataLength + (rf64DataLength & 1);
         }
-        return (encoding == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
-               || (encoding == 3 && bits == 32);
+        else if (isChunk (id, { "bext", "smpl", "inst", "INST", "cue " }))
+        {
+            header.claimsPastTheFile |= length > in.getNumBytesRemaining();
+        }
+        else if (chunkEnd <= in.getPosition() && ! isChunk (id, { "data", "axml", "iXML", "LIST", "acid", "Trkn" }))
+        {
+            break; // an empty chunk of a kind the reader does not know ends its walk
+        }
+        in.setPosition (chunkEnd);
     }
-    return true;
+    return header;
+}
+
+// Whether an AIFF file's instrument chunk, which JUCE's reader copies whole into memory, claims more bytes than
+// the file has left; the chunks are walked as the reader walks them, though it may stop sooner.
+bool aiffClaimsPastTheFile (juce::InputStream& in)
+{
+    if (in.readInt() != static_cast<int> (juce::ByteOrder::littleEndianInt ("FORM")))
+        return false;
+    const auto formBytes = in.readIntBigEndian();
+    const auto end = in.getPosition() + formBytes;
+    in.skipNextBytes (4); // AIFF or AIFC
+    while (in.getPosition() < end && ! in.isExhausted())
+    {
+        char id[4] = {};
+        in.read (id, 4);
+        const auto length = static_cast<juce::uint32> (in.readIntBigEndian());
+        if (isChunk (id, { "INST" }) && length > in.getNumBytesRemaining())
+            return true;
+        const auto chunkEnd = in.getPosition() + length;
+        in.setPosition (chunkEnd + (chunkEnd & 1));
+    }
+    return false;
+}
+
+// True when a WAV format chunk names an encoding the reader takes: 8 to 32-bit PCM or 32-bit float, plain or
+// extensible.
+bool takesWavEncoding (const WavFormat& format)
+{
+    const auto bits = format.bits;
+    return (format.encoding == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32))
+           || (format.encoding == 3 && bits == 32);
 }
 
 // Why no reader took a file, for the user: its first bytes tell a file of another kind from one whose header is
@@ -53,7 +153,13 @@ juce::String whyUnreadable (const juce::File& file)
     in.read (head, sizeof (head));
     const auto tagAt = [&head] (int at, const char* tag) { return std::memcmp (head + at, tag, 4) == 0; };
     if ((tagAt (0, "RIFF") || tagAt (0, "RF64")) && tagAt (8, "WAVE"))
-        return takesWavEncoding (in) ? "damaged header" : "unsupported sample format";
+    {
+        in.setPosition (0);
+        const auto formats = wavHeader (in).formats;
+        if (formats.empty() || ! formats.back().complete || takesWavEncoding (formats.back()))
+            return "damaged header";
+        return "unsupported sample format";
+    }
     if ((tagAt (0, "FORM") && (tagAt (8, "AIFF") || tagAt (8, "AIFC"))) || tagAt (0, "fLaC"))
         return "damaged header or unsupported sample format";
     return "not a WAV, AIFF or FLAC file";
@@ -101,35 +207,38 @@ Source refused (const juce::String& why)
     return { nullptr, 0, why };
 }
 
-// WAV and AIFF. The stream reader tells a damaged header from an empty file; the samples come through the
-// memory-mapped reader, which parses the header the same way but reads only inside the mapped section, and that
-// ends with the file. (The stream reader reads past the data and loops for ever on a frame wider than its buffer.)
-Source openMapped (juce::AudioFormat& format, const juce::File& file)
+juce::String tooManyChannels()
+{
+    return "more than " + juce::String (kMaxChannels) + " channels";
+}
+
+// WAV and AIFF. The reader reads through the stream, so never further than the whole frames that the memory-mapped
+// reader (which parses the header the same way) finds inside the file.
+Source openPcm (juce::AudioFormat& format, const juce::File& file)
 {
     auto in = file.createInputStream();
-    if (in == nullptr)
+    std::unique_ptr<juce::AudioFormatReader> reader (in != nullptr ? format.createReaderFor (in.release(), true)
+                                                                   : nullptr);
+    if (reader == nullptr)
         return refused (whyUnreadable (file));
-    const std::unique_ptr<juce::AudioFormatReader> header (format.createReaderFor (in.release(), true));
-    if (header == nullptr)
-        return refused (whyUnreadable (file));
-    if (header->numChannels > 32767) // a negative 16-bit count, read as unsigned
-        return refused ("damaged header");
+    if (reader->numChannels > kMaxChannels)
+        return refused (tooManyChannels());
     // The readers copy nothing at other depths: the loop would be whatever the memory held.
-    const auto bits = header->bitsPerSample;
-    if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || (header->usesFloatingPointData && bits != 32))
+    const auto bits = reader->bitsPerSample;
+    if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || (reader->usesFloatingPointData && bits != 32))
         return refused ("unsupported sample format");
-    if (header->lengthInSamples < 1)
+    if (reader->lengthInSamples < 1)
         return refused ("no samples");
 
     // A frame takes at least one byte, so mapping no more frames than the file has bytes keeps the byte
     // positions in range whatever the header claims.
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
+    const std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
     if (mapped == nullptr || ! mapped->mapSectionOfFile ({ 0, std::min (mapped->lengthInSamples, file.getSize()) }))
         return refused ("no samples"); // the data starts where the file ends
     const auto section = mapped->getMappedSection();
     if (section.getStart() != 0)
         return refused ("damaged header"); // the data would start before the file
-    return { std::move (mapped), section.getEnd(), {} };
+    return { std::move (reader), section.getEnd(), {} };
 }
 
 // The sample frames a FLAC file really decodes to, counted up to one past the longest loop, and its rate; found
@@ -195,13 +304,24 @@ Source open (const juce::File& file)
 {
     if (file.hasFileExtension ("wav"))
     {
+        // JUCE's reader lays out the channels of each format chunk while it parses it: count them first.
+        juce::FileInputStream in (file);
+        const auto header = wavHeader (in);
+        if (header.claimsPastTheFile)
+            return refused ("damaged header");
+        for (const auto& format : header.formats)
+            if (format.channels > kMaxChannels)
+                return refused (tooManyChannels());
         juce::WavAudioFormat wav;
-        return openMapped (wav, file);
+        return openPcm (wav, file);
     }
     if (file.hasFileExtension ("aif;aiff"))
     {
+        juce::FileInputStream in (file);
+        if (aiffClaimsPastTheFile (in))
+            return refused ("damaged header");
         juce::AiffAudioFormat aiff;
-        return openMapped (aiff, file);
+        return openPcm (aiff, file);
     }
     if (file.hasFileExtension ("flac"))
         return openFlac (file);

@@ -380,6 +380,18 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
         { "AIFF without its common chunk", "bare.aiff",
           [] (const juce::File& f) { writeBytes (f, literal ("FORM\0\0\0\x04" "AIFF")); },
           "damaged header or unsupported sample format" },
+        { "65 channels", "many.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (0xfffe, 65, 16, 10, 1)); },
+          "more than 64 channels" },
+        { "a sampler chunk claiming more than the file", "smpl.wav",
+          [] (const juce::File& f)
+          {
+              auto bytes = wavBytes (1, 1, 16, 10);
+              bytes.append ("smpl\xff\xff\xff\x7f", 8); // JUCE's reader would reserve 2 GB for it
+              const auto riffBytes = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (bytes.getSize() - 8));
+              bytes.copyFrom (&riffBytes, 4, 4);
+              writeBytes (f, bytes);
+          },
+          "damaged header" },
         { "12-bit PCM", "twelve.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 12, 10)); },
           "unsupported sample format" },
         { "no samples", "none.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 16, 0)); },
