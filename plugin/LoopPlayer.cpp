@@ -111,8 +111,9 @@ WavHeader wavHeader (juce::InputStream& in)
     return header;
 }
 
-// Whether an AIFF file's instrument chunk, which JUCE's reader copies whole into memory, claims more bytes than
-// the file has left; the chunks are walked as the reader walks them, though it may stop sooner.
+// Whether an AIFF header claims more than its file holds where JUCE's reader trusts the claim: an instrument chunk
+// it copies whole into memory, or markers and comments (at least 8 bytes each) it reads one by one, up to 65535 of
+// them, past the file's end. The chunks are walked as the reader walks them, though it may stop sooner.
 bool aiffClaimsPastTheFile (juce::InputStream& in)
 {
     if (in.readInt() != static_cast<int> (juce::ByteOrder::littleEndianInt ("FORM")))
@@ -125,9 +126,12 @@ bool aiffClaimsPastTheFile (juce::InputStream& in)
         char id[4] = {};
         in.read (id, 4);
         const auto length = static_cast<juce::uint32> (in.readIntBigEndian());
+        const auto chunkEnd = in.getPosition() + length;
         if (isChunk (id, { "INST" }) && length > in.getNumBytesRemaining())
             return true;
-        const auto chunkEnd = in.getPosition() + length;
+        if (isChunk (id, { "MARK", "COMT" })
+            && static_cast<juce::uint16> (in.readShortBigEndian()) * 8 > in.getNumBytesRemaining())
+            return true;
         in.setPosition (chunkEnd + (chunkEnd & 1));
     }
     return false;

@@ -392,6 +392,10 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
               writeBytes (f, bytes);
           },
           "damaged header" },
+        { "AIFF comments claiming more than the file", "comments.aiff",
+          [] (const juce::File& f)
+          { writeBytes (f, literal ("FORM\0\0\0\x0e" "AIFFCOMT\0\0\0\x02\xff\xff")); }, // JUCE's reader would read 65535
+          "damaged header" },
         { "12-bit PCM", "twelve.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 12, 10)); },
           "unsupported sample format" },
         { "no samples", "none.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 16, 0)); },
