@@ -21,9 +21,9 @@ constexpr juce::uint32 kMaxChannels = 64;
 // A WAV format chunk, read as JUCE's reader reads it.
 struct WavFormat
 {
-    bool complete = false;      // the chunk and the file hold its first 16 bytes
-    juce::uint16 encoding = 0;  // for the extensible form, the sub-format's first two bytes
-    juce::uint32 channels = 0;  // a signed 16-bit count made unsigned, as JUCE reads it
+    bool complete = false;     // the chunk and the file hold its first 16 bytes
+    juce::uint16 encoding = 0; // for the extensible form, the sub-format's first two bytes
+    juce::uint32 channels = 0; // a signed 16-bit count made unsigned, as JUCE reads it
     int bits = 0;
 };
 
@@ -79,7 +79,7 @@ WavHeader wavHeader (juce::InputStream& in)
         in.read (id, 4);
         const auto length = static_cast<juce::uint32> (in.readInt());
         auto chunkEnd = in.getPosition() + length + (length & 1);
-        if (std::memcmp (id, "fmt ", 4) == 0)
+        if (isChunk (id, { "fmt " }))
         {
             WavFormat format;
             format.complete = length >= 16 && in.getNumBytesRemaining() >= 16;
@@ -94,7 +94,7 @@ WavHeader wavHeader (juce::InputStream& in)
             }
             formats.push_back (format);
         }
-        else if (std::memcmp (id, "data", 4) == 0 && rf64 && rf64DataLength > 0)
+        else if (isChunk (id, { "data" }) && rf64 && rf64DataLength > 0)
         {
             chunkEnd = in.getPosition() + rf64DataLength + (rf64DataLength & 1);
         }
@@ -247,40 +247,48 @@ Source openPcm (juce::AudioFormat& format, const juce::File& file)
 
 // The sample frames a FLAC file really decodes to, counted up to one past the longest loop, and its rate; found
 // is false without a stream header. The header's total is only a claim, and when it is 0 the reader decodes the
-// whole file to find the length: counting first bounds that too.
+// whole file to find the length: counting first bounds that too. JUCE's reader scales every frame by the stream
+// header's depth and lays it out in the header's channels, so a frame of another depth or channel count would
+// come out as noise: the count notes it.
 struct FlacFrames
 {
     bool found = false;
+    bool framesMatchTheHeader = true;
     juce::int64 frames = 0;
     double rate = 0.0;
+    unsigned bits = 0, channels = 0;
 };
 
 FlacFrames countFlacFrames (const juce::File& file)
 {
     FlacFrames count;
-    const std::unique_ptr<FLAC__StreamDecoder, void (*) (FLAC__StreamDecoder*)> decoder (
-        FLAC__stream_decoder_new(), FLAC__stream_decoder_delete);
+    const std::unique_ptr<FLAC__StreamDecoder, void (*) (FLAC__StreamDecoder*)> decoder (FLAC__stream_decoder_new(),
+                                                                                         FLAC__stream_decoder_delete);
     if (decoder == nullptr)
         return count;
 
-    const auto onFrame = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*,
-                             void* counted)
+    const auto onFrame =
+        [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* counted)
     {
         auto& c = *static_cast<FlacFrames*> (counted);
         c.frames += frame->header.blocksize;
-        return c.frames > LoopPlayer::kMaxSamples ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT
-                                                  : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+        c.framesMatchTheHeader &= frame->header.bits_per_sample == c.bits && frame->header.channels == c.channels;
+        return c.frames > LoopPlayer::kMaxSamples || ! c.framesMatchTheHeader
+                   ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT
+                   : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     };
     const auto onMetadata = [] (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* counted)
     {
         auto& c = *static_cast<FlacFrames*> (counted);
         c.found = true; // the decoder passes on the stream header only
         c.rate = metadata->data.stream_info.sample_rate;
+        c.bits = metadata->data.stream_info.bits_per_sample;
+        c.channels = metadata->data.stream_info.channels;
     };
     const auto onError = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
 
-    if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), onFrame, onMetadata,
-                                        onError, &count)
+    if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), onFrame, onMetadata, onError,
+                                        &count)
         == FLAC__STREAM_DECODER_INIT_STATUS_OK)
         FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
     return count;
@@ -291,6 +299,8 @@ Source openFlac (const juce::File& file)
     const auto count = countFlacFrames (file);
     if (! count.found)
         return refused (whyUnreadable (file));
+    if (! count.framesMatchTheHeader)
+        return refused ("damaged header");
     if (count.frames > LoopPlayer::kMaxSamples)
         return refused (tooLong (count.rate));
 

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     require (player.name == "loop");
     require (player.audio.getNumChannels() == 1 || player.audio.getNumChannels() == 2);
     require (length >= 1 && length <= LoopPlayer::kMaxSamples);
-    require (! file.hasFileExtension ("wav;aiff") || static_cast<std::size_t> (length) <= size); // a byte a frame at least
+    require (! file.hasFileExtension ("wav;aiff")
+             || static_cast<std::size_t> (length) <= size); // a byte a frame at least
     require (std::isfinite (player.fileRate) && player.fileRate > 0.0 && player.readPos == 0.0);
 
     // It plays into a block at a rate far from its own, whatever that is.

@@ -100,13 +100,15 @@ juce::File writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
 juce::File writeLongWav (const juce::File& file, juce::int64 frames)
 {
     writeBytes (file, wavBytes (1, 1, 8, 0, 0, frames));
-    std::filesystem::resize_file (file.getFullPathName().toStdString(), static_cast<std::uintmax_t> (file.getSize() + frames));
+    std::filesystem::resize_file (file.getFullPathName().toStdString(),
+                                  static_cast<std::uintmax_t> (file.getSize() + frames));
     return file;
 }
 
 // The bytes of a 16-bit mono FLAC stream of `frames` frames of 65535 silent samples each (a constant subframe
-// takes 3 bytes), whose stream header claims no total: a small file that decodes to a great many samples.
-juce::MemoryBlock constantFlac (int rate, int frames)
+// takes 3 bytes), whose stream header claims no total: a small file that decodes to a great many samples. Its
+// frames say they hold 8-bit samples when `eightBitFrames` is set, against the stream header.
+juce::MemoryBlock constantFlac (int rate, int frames, bool eightBitFrames = false)
 {
     const auto crc8 = [] (const juce::MemoryBlock& bytes, size_t from)
     {
@@ -144,16 +146,17 @@ juce::MemoryBlock constantFlac (int rate, int frames)
     for (int n = 0; n < frames; ++n)
     {
         const auto start = out.getDataSize();
-        for (int b : { 0xff, 0xf8, 0x70, 0x00 }) // fixed block size, 16-bit size at the end, rest from the header
+        for (int b : { 0xff, 0xf8, 0x70 }) // fixed block size, 16-bit block size at the header's end, stream rate
             byte (b);
-        byte (0xe0 | (n >> 12)); // the frame number, UTF-8 coded in three bytes
+        byte (eightBitFrames ? 0x02 : 0x00); // mono; 8 bits or the stream's
+        byte (0xe0 | (n >> 12));             // the frame number, UTF-8 coded in three bytes
         byte (0x80 | ((n >> 6) & 0x3f));
         byte (0x80 | (n & 0x3f));
         byte (0xff); // 65535 samples less one
         byte (0xfe);
         byte (crc8 (out.getMemoryBlock(), start));
-        for (int b : { 0, 0, 0 }) // a constant subframe of 0
-            byte (b);
+        byte (0); // a constant subframe of 0
+        out.writeRepeatedByte (0, eightBitFrames ? 1 : 2);
         const auto crc = crc16 (out.getMemoryBlock(), start);
         byte (crc >> 8);
         byte (crc & 0xff);
@@ -378,7 +381,11 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
         { "extensible mu-law", "mulaw.wav",
           [] (const juce::File& f) { writeBytes (f, wavBytes (0xfffe, 2, 8, 10, 7)); }, "unsupported sample format" },
         { "AIFF without its common chunk", "bare.aiff",
-          [] (const juce::File& f) { writeBytes (f, literal ("FORM\0\0\0\x04" "AIFF")); },
+          [] (const juce::File& f)
+          {
+              writeBytes (f, literal ("FORM\0\0\0\x04"
+                                      "AIFF"));
+          },
           "damaged header or unsupported sample format" },
         { "65 channels", "many.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (0xfffe, 65, 16, 10, 1)); },
           "more than 64 channels" },
@@ -394,8 +401,13 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
           "damaged header" },
         { "AIFF comments claiming more than the file", "comments.aiff",
           [] (const juce::File& f)
-          { writeBytes (f, literal ("FORM\0\0\0\x0e" "AIFFCOMT\0\0\0\x02\xff\xff")); }, // JUCE's reader would read 65535
+          {
+              writeBytes (f, literal ("FORM\0\0\0\x0e"
+                                      "AIFFCOMT\0\0\0\x02\xff\xff"));
+          }, // JUCE's reader would read 65535
           "damaged header" },
+        { "a FLAC whose frames disagree with its header", "mixed.flac",
+          [] (const juce::File& f) { writeBytes (f, constantFlac (48000, 2, true)); }, "damaged header" },
         { "12-bit PCM", "twelve.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 12, 10)); },
           "unsupported sample format" },
         { "no samples", "none.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 16, 0)); },

@@ -9,8 +9,8 @@ namespace reverb::test
 {
 /** Writes an audio file in the given format, replacing any file there, whose sample k of channel c is
     value (c, k). */
-inline juce::File writeAudio (juce::AudioFormat& format, const juce::File& file, double rate, int channels,
-                              int length, int bits, const std::function<float (int channel, int sample)>& value)
+inline juce::File writeAudio (juce::AudioFormat& format, const juce::File& file, double rate, int channels, int length,
+                              int bits, const std::function<float (int channel, int sample)>& value)
 {
     juce::AudioBuffer<float> buffer (channels, length);
     for (int c = 0; c < channels; ++c)
