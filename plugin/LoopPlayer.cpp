@@ -111,10 +111,24 @@ WavHeader wavHeader (juce::InputStream& in)
     return header;
 }
 
-// Whether an AIFF header claims more than its file holds where JUCE's reader trusts the claim: an instrument chunk
-// it copies whole into memory, or markers and comments (at least 8 bytes each) it reads one by one, up to 65535 of
-// them, past the file's end. The chunks are walked as the reader walks them, though it may stop sooner.
-bool aiffClaimsPastTheFile (juce::InputStream& in)
+// JUCE's reader of an AIFF category chunk steps through the chunk's text testing for a tag (an upper-case letter,
+// then two lower-case ones) without minding the text's end: one that starts in its last two bytes is read past it.
+bool categoryReadsPastItsEnd (juce::InputStream& in, juce::uint32 length)
+{
+    in.skipNextBytes (4);
+    const auto remaining = in.getNumBytesRemaining();
+    const auto textBytes = length < 4 ? remaining : std::min<juce::int64> (length - 4, remaining); // as JUCE reads it
+    in.skipNextBytes (std::max<juce::int64> (textBytes - 2, 0));
+    for (auto k = std::min<juce::int64> (textBytes, 2); k > 0; --k)
+        if (const auto c = in.readByte(); c >= 'A' && c <= 'Z')
+            return true;
+    return false;
+}
+
+// Whether JUCE's reader would go past an AIFF file's end where it trusts the header: an instrument chunk it copies
+// whole into memory, markers and comments (at least 8 bytes each) it reads one by one, up to 65535 of them, or a
+// category chunk. The chunks are walked as the reader walks them, though it may stop sooner.
+bool aiffHeaderOverrunsTheReader (juce::InputStream& in)
 {
     if (in.readInt() != static_cast<int> (juce::ByteOrder::littleEndianInt ("FORM")))
         return false;
@@ -131,6 +145,8 @@ bool aiffClaimsPastTheFile (juce::InputStream& in)
             return true;
         if (isChunk (id, { "MARK", "COMT" })
             && static_cast<juce::uint16> (in.readShortBigEndian()) * 8 > in.getNumBytesRemaining())
+            return true;
+        if (isChunk (id, { "cate" }) && categoryReadsPastItsEnd (in, length))
             return true;
         in.setPosition (chunkEnd + (chunkEnd & 1));
     }
@@ -332,7 +348,7 @@ Source open (const juce::File& file)
     if (file.hasFileExtension ("aif;aiff"))
     {
         juce::FileInputStream in (file);
-        if (aiffClaimsPastTheFile (in))
+        if (aiffHeaderOverrunsTheReader (in))
             return refused ("damaged header");
         juce::AiffAudioFormat aiff;
         return openPcm (aiff, file);

@@ -406,6 +406,14 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
                                       "AIFFCOMT\0\0\0\x02\xff\xff"));
           }, // JUCE's reader would read 65535
           "damaged header" },
+        { "an AIFF category ending in a tag's first letters", "tags.aiff",
+          [] (const juce::File& f)
+          {
+              writeBytes (f, literal ("FORM\0\0\0\x12"
+                                      "AIFFcate\0\0\0\x06"
+                                      "\0\0\0\0Rb"));
+          },
+          "damaged header" },
         { "a FLAC whose frames disagree with its header", "mixed.flac",
           [] (const juce::File& f) { writeBytes (f, constantFlac (48000, 2, true)); }, "damaged header" },
         { "12-bit PCM", "twelve.wav", [] (const juce::File& f) { writeBytes (f, wavBytes (1, 1, 12, 10)); },
