@@ -28,6 +28,25 @@ int lowestOpen (std::uint64_t mask, int from = 0)
     return -1;
 }
 
+/** The slot's choice as routed with these inputs open: the remembered one when its inputs are open, else the
+    remembered kind on the lowest open inputs, else the lowest open input alone. */
+InputChoice routedWith (InputChoice remembered, std::uint64_t open)
+{
+    const bool usable =
+        isOpen (open, remembered.first) && (remembered.kind == InputChoice::single || isOpen (open, remembered.second));
+    if (usable)
+        return remembered;
+
+    // Kept in memory unchanged: it routes again as soon as its inputs are open.
+    const auto lowest = lowestOpen (open);
+    if (lowest < 0)
+        return {};
+    const auto next = lowestOpen (open, lowest + 1);
+    if (remembered.kind != InputChoice::single && next >= 0)
+        return { remembered.kind, lowest, next };
+    return { InputChoice::single, lowest, 0 };
+}
+
 std::uint64_t activeInputsOf (juce::AudioIODevice& device)
 {
     const auto active = device.getActiveInputChannels();
@@ -111,7 +130,14 @@ StandaloneInputs::Picker::~Picker()
 void StandaloneInputs::Picker::inputsOpened (juce::AudioIODevice* device)
 {
     if (device != nullptr)
-        router.prepare (device->getCurrentSampleRate(), activeInputsOf (*device));
+    {
+        // The inputs open may have changed with this start (a JACK device opens those whose ports are connected):
+        // the first block routes the remembered choice as they allow, not what the inputs open before allowed.
+        const auto open = activeInputsOf (*device);
+        const auto remembered = InputPick::unpack (rememberedWord.load (std::memory_order_acquire));
+        router.aimWord.store (InputPick::pack (routedWith (remembered, open)), std::memory_order_release);
+        router.prepare (device->getCurrentSampleRate(), open);
+    }
     started.store (true, std::memory_order_release);
 }
 
@@ -143,23 +169,6 @@ juce::String StandaloneInputs::Picker::memoryKey() const
     return deviceName + config.slots[(size_t) slotIndex].name;
 }
 
-InputChoice StandaloneInputs::Picker::effective (InputChoice remembered) const
-{
-    const bool usable = isOpen (activeMask, remembered.first)
-                        && (remembered.kind == InputChoice::single || isOpen (activeMask, remembered.second));
-    if (usable)
-        return remembered;
-
-    // Kept in memory unchanged: it routes again as soon as its inputs are open.
-    const auto lowest = lowestOpen (activeMask);
-    if (lowest < 0)
-        return {};
-    const auto next = lowestOpen (activeMask, lowest + 1);
-    if (remembered.kind != InputChoice::single && next >= 0)
-        return { remembered.kind, lowest, next };
-    return { InputChoice::single, lowest, 0 };
-}
-
 void StandaloneInputs::Picker::follow()
 {
     auto* holder = juce::StandalonePluginHolder::currentInstance;
@@ -172,8 +181,10 @@ void StandaloneInputs::Picker::follow()
     }
 
     // A device's inputs are fixed while it runs, and asking a JACK server for its ports is a round trip on
-    // every tick: they are counted again only for another device or after a start.
-    if (device != named || started.exchange (false, std::memory_order_acq_rel))
+    // every tick: they are counted again only for another device or after a start. The start is taken either
+    // way, or a device reopened as a new object would be counted again at the next tick.
+    const bool restarted = started.exchange (false, std::memory_order_acq_rel);
+    if (device != named || restarted)
     {
         named = device;
         count = std::min (device->getInputChannelNames().size(), kMaxInputs);
@@ -194,7 +205,9 @@ void StandaloneInputs::Picker::follow()
             openInputs (count == kMaxInputs ? ~std::uint64_t{ 0 } : bit (count) - 1);
     }
 
-    const auto routed = effective (choices[(size_t) slotIndex]);
+    const auto remembered = choices[(size_t) slotIndex];
+    rememberedWord.store (InputPick::pack (remembered), std::memory_order_release);
+    const auto routed = routedWith (remembered, activeMask);
     const auto word = InputPick::pack (routed);
     if (routed.routesAs (current) && router.aimWord.load (std::memory_order_acquire) == word)
         return;
@@ -209,7 +222,7 @@ void StandaloneInputs::Picker::choose (int input, bool shift, bool option)
     openInputs (bit (input));
 
     // Where the slot stands, judged by what was open before this click.
-    const auto present = effective (choices[(size_t) slotIndex]);
+    const auto present = routedWith (choices[(size_t) slotIndex], activeMask);
     const auto left = present.first;
     const auto right = present.kind == InputChoice::single ? present.first : present.second;
 

@@ -49,7 +49,8 @@ public:
     /** Uninstalls itself from a holder that still exists. */
     ~Picker() override;
 
-    /** Prepares the router for the starting device; its inputs are counted again at the next follow(). */
+    /** Aims the router at the remembered choice as the starting device's open inputs allow and prepares it, so
+        that the device's first block already routes it; its inputs are counted again at the next follow(). */
     void inputsOpened (juce::AudioIODevice* device) override;
     /** Routes one block. Audio thread. */
     void pick (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
@@ -81,12 +82,11 @@ public:
     InputChoice current; // the choice the router is aimed at
 
 private:
-    juce::AudioIODevice* named = nullptr; // the device count was taken from
-    std::atomic<bool> started{ true };    // a device started since count was taken
+    juce::AudioIODevice* named = nullptr;           // the device count was taken from
+    std::atomic<bool> started{ true };              // a device started since count was taken
+    std::atomic<std::uint32_t> rememberedWord{ 0 }; // the active slot's remembered choice, packed, for a start
 
     juce::PropertySet* settingsNow() const;
     juce::String memoryKey() const;
-    /** The slot's choice as routed now: the remembered one when its inputs are open, else a fallback. */
-    InputChoice effective (InputChoice remembered) const;
 };
 } // namespace vendrel::appkit::standalone_inputs_held

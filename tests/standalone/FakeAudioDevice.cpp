@@ -76,6 +76,14 @@ void FakeAudioDevice::stop()
         callback->audioDeviceStopped();
 }
 
+void FakeAudioDevice::openOnly (const juce::BigInteger& inputChannels)
+{
+    auto* callback = running;
+    stop();
+    activeInputs = inputChannels & firstChannels (inputCount);
+    start (callback);
+}
+
 bool FakeAudioDevice::render (const std::function<float (int)>& inputLevel)
 {
     if (running == nullptr)

@@ -40,6 +40,10 @@ public:
     int getOutputLatencyInSamples() override { return 0; }
     int getInputLatencyInSamples() override { return 0; }
 
+    /** Opens only these inputs while running, and restarts: a JACK device does so once the server shows it
+        the connections of its ports, which it may do a moment after the device opened. */
+    void openOnly (const juce::BigInteger& inputChannels);
+
     /** Runs one block: open input channel i (0-based, device numbering) carries inputLevel (i) in every
         sample. False when the device is not running. */
     bool render (const std::function<float (int channel)>& inputLevel);

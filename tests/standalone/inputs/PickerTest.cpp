@@ -161,8 +161,13 @@ TEST_F (PickerTest, CountsTheInputsOncePerDeviceStart)
     EXPECT_EQ (device().namesAsked, asked);
     EXPECT_EQ (p.count, 4);
 
+    // The device manager reopens the device as a new object; the old one's memory stays taken meanwhile, so
+    // that the new one lands at another address, as it may in any run.
+    const auto* before = &device();
     holder->deviceManager.closeAudioDevice();
+    const auto taken = std::make_unique<std::array<char, sizeof (testing_support::FakeAudioDevice)>>();
     holder->deviceManager.restartLastAudioDevice();
+    ASSERT_NE (&device(), before);
     const int askedAfterStart = device().namesAsked;
     p.timerCallback();
     p.timerCallback();
@@ -171,6 +176,60 @@ TEST_F (PickerTest, CountsTheInputsOncePerDeviceStart)
     useDevice ("Duo", kInputs12);
     p.timerCallback();
     EXPECT_EQ (p.count, 2);
+}
+
+namespace
+{
+struct RestartCase
+{
+    const char* remembered;
+    std::uint64_t openAtFirst, openAfter;
+    const char* routed;
+    float left, right; // input k carries k / 10
+};
+
+const RestartCase kRestarts[] = {
+    { "1+2", 0b1110, kAllFour, "1+2", 0.15f, 0.15f }, // input 1 comes late: 2+3 until then
+    { "3/4", kInputs12, kAllFour, "3/4", 0.3f, 0.4f },
+    { "2", kAllFour, 0b0101, "1", 0.1f, 0.1f }, // input 2 goes: the lowest open input alone
+};
+} // namespace
+
+// A device that restarts with other inputs open (a JACK device opens those whose ports the server shows it
+// connected, some of them a moment late) routes the remembered choice from its first block after the start,
+// with no tick of the picker in between and no ramp from what the inputs open before allowed.
+TEST_F (PickerTest, ADeviceRestartRoutesTheRememberedChoiceFromItsFirstBlock)
+{
+    const auto level = [] (int channel) { return (float) (channel + 1) / 10.0f; };
+    for (const auto& c : kRestarts)
+    {
+        SCOPED_TRACE (c.remembered);
+        settings.setValue ("inputOf Quad", c.remembered);
+        useDevice ("Quad", c.openAtFirst);
+        auto& p = makePicker();
+        GuardedPick guarded (p);
+        {
+            const juce::ScopedLock lock (holder->deviceManager.getAudioCallbackLock());
+            holder->inputPicker = &guarded;
+        }
+        ASSERT_TRUE (device().render (level));
+
+        juce::BigInteger open;
+        for (int i = 0; i < 4; ++i)
+            open.setBit (i, ((c.openAfter >> i) & 1u) != 0);
+        device().openOnly (open);
+        ASSERT_TRUE (device().render (level));
+        EXPECT_FLOAT_EQ (guarded.routed[0], c.left);
+        EXPECT_FLOAT_EQ (guarded.routed[1], c.right);
+
+        p.timerCallback();
+        EXPECT_EQ (textOf (p.current), c.routed);
+        EXPECT_EQ (InputPick::unpack (p.router.aimWord), p.current);
+        EXPECT_EQ (stored ("Quad"), c.remembered);
+
+        const juce::ScopedLock lock (holder->deviceManager.getAudioCallbackLock());
+        holder->inputPicker = &p;
+    }
 }
 
 namespace
