@@ -179,6 +179,14 @@ void Workspace::restore (const void* data, int size)
             });
 }
 
+bool Workspace::isState (const void* data, int size) const
+{
+    if (! statescan::isWholeState (data, size))
+        return false;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
+    return xml != nullptr && (xml->hasTagName (kRoot.toString()) || xml->hasTagName (state.state.getType().toString()));
+}
+
 void Workspace::landPosted (const juce::ValueTree& tree, std::uint64_t serial)
 {
     bool superseded = false;

@@ -42,6 +42,10 @@ public:
         the landing is posted to it, and only the newest restore lands. */
     void restore (const void* data, int size);
 
+    /** True when the blob is a state that restore() applies: a whole XML document of the state's root form or
+        of the bare parameter state. Message thread. */
+    bool isState (const void* data, int size) const;
+
     /** Applies a restored tree, of the root form or the bare parameter state. Message thread. */
     void land (const juce::ValueTree& tree);
 

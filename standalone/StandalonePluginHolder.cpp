@@ -1,6 +1,7 @@
 #include "standalone/StandalonePluginHolder.h"
 
 #include "plugin/PluginFactory.h"
+#include "plugin/ReverbProcessor.h"
 
 #include <limits>
 #include <optional>
@@ -343,10 +344,10 @@ File StandalonePluginHolder::getLastFile() const
     return last == File() ? File::getSpecialLocation (File::userDocumentsDirectory) : last;
 }
 
-void StandalonePluginHolder::setLastFile (const FileChooser& chooser)
+void StandalonePluginHolder::setLastFile (const File& file)
 {
     if (settings != nullptr)
-        settings->setValue ("lastStateFile", chooser.getResult().getFullPathName());
+        settings->setValue ("lastStateFile", file.getFullPathName());
 }
 
 namespace
@@ -363,29 +364,53 @@ void StandalonePluginHolder::askUserToSaveState (const String& fileSuffix)
 {
     chooseStateFile (TRANS ("Save current state"), fileSuffix,
                      FileBrowserComponent::saveMode | FileBrowserComponent::warnAboutOverwriting,
-                     [this] (const File& file)
-                     {
-                         MemoryBlock data;
-                         processor->getStateInformation (data);
-                         if (! file.replaceWithData (data.getData(), data.getSize()))
-                             showFileError (TRANS ("Error whilst saving"),
-                                            TRANS ("Couldn't write to the specified file!"));
-                     });
+                     [this] (const File& file) { saveStateTo (file); });
 }
 
 void StandalonePluginHolder::askUserToLoadState (const String& fileSuffix)
 {
     chooseStateFile (TRANS ("Load a saved state"), fileSuffix, FileBrowserComponent::openMode,
-                     [this] (const File& file)
-                     {
-                         // Whether the bytes are a valid state is the processor's business.
-                         MemoryBlock data;
-                         if (file.loadFileAsData (data))
-                             processor->setStateInformation (data.getData(), (int) data.getSize());
-                         else
-                             showFileError (TRANS ("Error whilst loading"),
-                                            TRANS ("Couldn't read from the specified file!"));
-                     });
+                     [this] (const File& file) { loadStateFrom (file); });
+}
+
+// The chosen file is kept even when the write fails: the next chooser opens where the user meant to save.
+void StandalonePluginHolder::saveStateTo (const File& file)
+{
+    setLastFile (file);
+    MemoryBlock data;
+    processor->getStateInformation (data);
+    if (! file.replaceWithData (data.getData(), data.getSize()))
+        showFileError (TRANS ("Error whilst saving"), TRANS ("Couldn't write to the specified file!"));
+}
+
+// A file that is not a state would reach the processor, which ignores it: the user would see nothing happen.
+bool StandalonePluginHolder::loadStateFrom (const File& file)
+{
+    const auto title = TRANS ("Error whilst loading");
+    MemoryBlock data;
+    if (! file.loadFileAsData (data))
+    {
+        showFileError (title, TRANS ("Couldn't read from the specified file!"));
+        return false;
+    }
+
+    const auto* reverbProcessor = dynamic_cast<const reverb::ReverbProcessor*> (processor.get());
+    const auto size = (int) jmin (data.getSize(), (size_t) std::numeric_limits<int>::max());
+    if (reverbProcessor == nullptr || ! reverbProcessor->workspace.isState (data.getData(), size))
+    {
+        const auto name = "\"" + file.getFileName() + "\"";
+        showFileError (title,
+                       data.isEmpty()
+                           ? TRANS ("NAME is empty: nothing was loaded.").replace ("NAME", name)
+                           : TRANS ("NAME is not a state saved by PRODUCT, or it is damaged: nothing was loaded.")
+                                 .replace ("NAME", name)
+                                 .replace ("PRODUCT", processor->getName()));
+        return false;
+    }
+
+    setLastFile (file);
+    processor->setStateInformation (data.getData(), size);
+    return true;
 }
 
 void StandalonePluginHolder::chooseStateFile (const String& title, const String& fileSuffix, int modeFlags,
@@ -396,10 +421,8 @@ void StandalonePluginHolder::chooseStateFile (const String& title, const String&
                                    [this, useFile = std::move (useFile)] (const FileChooser& chooser)
                                    {
                                        const auto file = chooser.getResult();
-                                       if (file == File() || processor == nullptr)
-                                           return;
-                                       setLastFile (chooser);
-                                       useFile (file);
+                                       if (file != File() && processor != nullptr)
+                                           useFile (file);
                                    });
 }
 

@@ -72,14 +72,20 @@ public:
     void reloadAudioDeviceState (bool enableAudioInput, const String& preferredDefaultDeviceName,
                                  const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions);
 
-    /** Asks for a file and writes the processor state to it; the suffix filters the files offered. */
+    /** Asks for a file and writes the processor state to it (saveStateTo); the suffix filters the files offered. */
     void askUserToSaveState (const String& fileSuffix);
-    /** Asks for a file and hands its bytes to the processor. */
+    /** Asks for a file and loads the processor state from it (loadStateFrom). */
     void askUserToLoadState (const String& fileSuffix);
+    /** Keeps the file as the last state file, then writes the processor state to it; a failed write shows an
+        alert. While a processor exists. */
+    void saveStateTo (const File& file);
+    /** Hands the file's bytes to the processor when they are a saved state and keeps the file as the last state
+        file; otherwise shows an alert that names the file and why, and changes nothing. While a processor exists. */
+    bool loadStateFrom (const File& file);
     /** The last state file chosen, else the user's Documents folder. */
     File getLastFile() const;
-    /** Keeps the chooser's result as "lastStateFile". */
-    void setLastFile (const FileChooser& chooser);
+    /** Keeps the file as "lastStateFile". */
+    void setLastFile (const File& file);
 
     /** Opens the "Audio/MIDI Settings" dialog, closing one still open. */
     void showAudioSettingsDialog();
@@ -117,8 +123,7 @@ private:
     void handleCreatePlugin();
     void valueChanged (Value& value) override;
     void timerCallback() override;
-    /** Asks for a state file; once one is chosen, keeps it as the last file and hands it on, while a
-        processor exists. */
+    /** Asks for a state file; once one is chosen, hands it on while a processor exists. */
     void chooseStateFile (const String& title, const String& fileSuffix, int modeFlags,
                           std::function<void (const File&)> useFile);
     /** The warning alert of a failed state file, replacing any alert still open. */

@@ -10,6 +10,7 @@
 #include "tests/standalone/FakeAudioDevice.h"
 #include "tests/standalone/TestApp.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/StateBlob.h"
 #include "tests/support/Window.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 
 // These tests need a display: CTest runs them on a private virtual one.
 namespace reverb::testing
@@ -543,6 +545,82 @@ TEST (StandaloneFilterWindow, FullScreenCentresTheEditorOnItsOwnBackground)
     EXPECT_NEAR (above, below, 1);
     EXPECT_EQ (bottom - top + 1, stepped.editor.getHeight());
     EXPECT_EQ (window.getLocalArea (&stepped.editor, stepped.editor.getLocalBounds()).getCentreX(), room.getCentreX());
+}
+
+namespace
+{
+std::vector<juce::AlertWindow*> alerts()
+{
+    return testing_support::onDesktop<juce::AlertWindow> ("Error whilst loading");
+}
+} // namespace
+
+// A file that is not a saved state reaches neither the processor nor "lastStateFile": an alert names it and
+// says why. A saved state loads, and is remembered.
+TEST (StandalonePluginHolder, LoadsOnlyASavedStateAndSaysWhyAnythingElseIsNot)
+{
+    juce::PropertySet settings;
+    const auto holder = makeHolder (settings);
+    const juce::TemporaryFile saved (".state");
+    markProcessor (*holder);
+    holder->saveStateTo (saved.getFile());
+    holder->deletePlugin();
+    holder->createPlugin();
+    const auto remembered = settings.getValue ("lastStateFile");
+    ASSERT_EQ (remembered, saved.getFile().getFullPathName());
+
+    juce::MemoryBlock noise;
+    juce::Random random (46);
+    for (int i = 0; i < 3000; ++i)
+    {
+        const auto byte = static_cast<juce::uint8> (random.nextInt (256));
+        noise.append (&byte, 1);
+    }
+
+    struct Case
+    {
+        const char* name;                       // in a fresh folder, or a whole path
+        std::optional<juce::MemoryBlock> bytes; // none: not written
+        const char* why;
+    };
+    const Case cases[] = {
+        { "noise.bin", noise, "\"noise.bin\" is not a state saved by Reverb, or it is damaged: nothing was loaded." },
+        { "empty.state", juce::MemoryBlock(), "\"empty.state\" is empty: nothing was loaded." },
+        { "other.state", testing_support::xmlContainerOf ("<OtherPlugin gain=\"0.5\"/>"),
+          "\"other.state\" is not a state saved by Reverb, or it is damaged: nothing was loaded." },
+        { "/proc/version", std::nullopt, "Couldn't read from the specified file!" }, // /proc reports no size
+        { "missing.state", std::nullopt, "Couldn't read from the specified file!" },
+    };
+
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getFile().getChildFile (c.name);
+        if (c.bytes)
+        {
+            ASSERT_TRUE (c.bytes->isEmpty() ? file.create().wasOk() // no data would delete the file
+                                            : file.replaceWithData (c.bytes->getData(), c.bytes->getSize()));
+        }
+
+        EXPECT_FALSE (holder->loadStateFrom (file));
+        ASSERT_TRUE (pumpUntil ([] { return ! alerts().empty(); }));
+        auto* alert = alerts().back();
+        EXPECT_EQ (alert->getDescription(), "Error whilst loading. " + juce::String (c.why));
+        testing_support::savePicture (testing_support::snapshot (*alert), juce::File::createLegalFileName (c.name));
+        EXPECT_FALSE (isMarked (*holder));
+        EXPECT_EQ (settings.getValue ("lastStateFile"), remembered);
+
+        testing_support::PeerInput (*alert).key (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpUntil ([] { return alerts().empty(); }));
+    }
+
+    EXPECT_TRUE (holder->loadStateFrom (saved.getFile()));
+    pumpMessages();
+    EXPECT_TRUE (alerts().empty());
+    EXPECT_TRUE (isMarked (*holder));
+    EXPECT_EQ (settings.getValue ("lastStateFile"), saved.getFile().getFullPathName());
 }
 
 // Every way out saves the state, closes the dialogs, whose device selector works on the holder's device
