@@ -245,6 +245,11 @@ void StandaloneFilterWindow::resized()
     optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
 }
 
+BorderSize<int> StandaloneFilterWindow::getBorderThickness()
+{
+    return isFullScreen() ? BorderSize<int>() : DocumentWindow::getBorderThickness();
+}
+
 // Quitting goes one way, which saves the state and closes open dialogs before the holder goes.
 void StandaloneFilterWindow::closeButtonPressed()
 {

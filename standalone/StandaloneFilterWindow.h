@@ -89,6 +89,8 @@ public:
     ~StandaloneFilterWindow() override;
 
     void resized() override;
+    /** None in full screen, where the content reaches every edge of the screen; else the document window's. */
+    BorderSize<int> getBorderThickness() override;
     /** Asks the application to quit, as the system does. */
     void closeButtonPressed() override;
     virtual StandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }

@@ -388,18 +388,31 @@ TEST (StandaloneFilterWindow, LeavesItsPositionAndTheHolderItsSetUpInTheSettings
     EXPECT_EQ (Holder::currentInstance, nullptr);
 }
 
+// The editor opens at 1280 x 600 when the screen has room for it with the window around it (the frame, the
+// title bar and the muted input's bar); on a smaller screen it is as large as the screen allows, at the same
+// canvas width. CTest runs it on the default screen of 1280 x 1024, where it does not fit, and on a larger one.
 TEST (StandaloneFilterWindow, EditorFitsTheScreenWithTheWindowAroundIt)
 {
     SteppedEditor stepped;
     auto& editor = stepped.editor;
     auto& window = stepped.window;
+    const auto area = userArea();
+    const juce::Point<int> around (window->getWidth() - editor.getWidth(), window->getHeight() - editor.getHeight());
 
-    // 1280 x 600 and the frame, the title bar and the muted input's bar do not fit on 1280 x 1024.
     EXPECT_TRUE (editor.placed);
-    EXPECT_LT (editor.getWidth(), 1280);
-    EXPECT_LE (window->getWidth(), userArea().getWidth());
-    EXPECT_LE (window->getHeight(), userArea().getHeight());
-    EXPECT_NEAR (editor.canvas.getWidth(), 1280, 1); // the width rounded at a scale just below 1
+    EXPECT_LE (window->getWidth(), area.getWidth());
+    EXPECT_LE (window->getHeight(), area.getHeight());
+    if (area.getWidth() - around.x >= 1280 && area.getHeight() - around.y >= 600)
+    {
+        EXPECT_EQ (editor.getBounds().withZeroOrigin(), juce::Rectangle<int> (1280, 600));
+    }
+    else
+    {
+        EXPECT_LT (editor.getWidth(), 1280);
+        EXPECT_TRUE (window->getWidth() == area.getWidth() || window->getHeight() == area.getHeight())
+            << "the window fills the screen's width or height";
+    }
+    EXPECT_NEAR (editor.canvas.getWidth(), 1280, 1); // at a scale of 1, or rounded at one just below
     EXPECT_FALSE (editor.sizeDirty);
     testing_support::savePicture (testing_support::snapshot (*window));
 }
@@ -514,7 +527,7 @@ TEST (StandaloneFilterWindow, EscapeLeavesFullScreenAndIsNotTakenOtherwise)
 }
 
 // In full screen the editor keeps its aspect: it sits in the middle of the room below the bar, and the room
-// around it is the editor's own background, not the window's.
+// around it is the editor's own background, not the window's, up to every edge of the screen.
 TEST (StandaloneFilterWindow, FullScreenCentresTheEditorOnItsOwnBackground)
 {
     SteppedEditor stepped;
@@ -545,6 +558,22 @@ TEST (StandaloneFilterWindow, FullScreenCentresTheEditorOnItsOwnBackground)
     EXPECT_NEAR (above, below, 1);
     EXPECT_EQ (bottom - top + 1, stepped.editor.getHeight());
     EXPECT_EQ (window.getLocalArea (&stepped.editor, stepped.editor.getLocalBounds()).getCentreX(), room.getCentreX());
+
+    // No border: the title bar and the content reach the edges, where nothing of the window's own colour shows.
+    const auto all = window.getLocalBounds();
+    EXPECT_EQ (window.getContentComponent()->getBounds(), all.withTrimmedTop (window.getTitleBarHeight()));
+    const struct
+    {
+        const char* name;
+        juce::Rectangle<int> line;
+    } edges[] = {
+        { "top", all.withHeight (1) },
+        { "left", all.withWidth (1) },
+        { "right", all.withTrimmedLeft (all.getWidth() - 1) },
+        { "bottom", all.withTrimmedTop (all.getHeight() - 1) },
+    };
+    for (const auto& edge : edges)
+        EXPECT_EQ (testing_support::shareNear (picture, edge.line, window.getBackgroundColour(), 8), 0.0f) << edge.name;
 }
 
 namespace
