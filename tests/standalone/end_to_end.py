@@ -55,7 +55,7 @@ ROUTES = (  # a remembered choice, then the gain of each input (0-based) on the 
     ("3/4", {2: 1.0}, {3: 1.0}),
 )
 # An input that should not reach an output must stay this far below TONE_DB. A wrongly routed input would
-# read at its full level; a late audio cycle on a busy machine clicks, and its splatter stays well below.
+# read at its full level.
 ABSENT_DB = 30.0
 WINDOW_TITLE = "Pelloway Reverb"  # the editor names the main window after the product
 OPTIONS_BUTTON = (38, 15)  # the middle of the title bar's "Options" button, from the window's corner
@@ -195,11 +195,17 @@ def check_reverberated(report, name):
     check(-75.0 < tail < during, "%s: the tail after the tone is at %.1f dB (tone %.1f dB)" % (name, tail, during))
 
 
-def measure_inputs(tools, env, work, name, tail_seconds):
+def measure_inputs(tools, env, work, name, tail_seconds, routed=None):
+    """Each input plays its own tone. The measurement starts once sound comes out or, given the gains of the
+    inputs routed to each output, once each output carries each of its inputs: until then the application may
+    still be opening them (a JACK device opens an input once the server shows it its port's connection, which
+    it may do a moment after the device opened, and then restarts)."""
     args = [tools.probe, "measure", "--play", ",".join("Reverb:in_%d" % (k + 1) for k in range(len(INPUT_HZ))),
             "--record", "Reverb:out_1,Reverb:out_2", "--tone", ",".join("%g" % f for f in INPUT_HZ), "--tone-per-port",
             "--bands", ",".join("%g" % f for f in INPUT_HZ), "--out", os.path.join(work, name + ".wav"),
-            "--timeout", "45", "--until-sound", "--tone-seconds", "0.4", "--tail-seconds", "%g" % tail_seconds]
+            "--timeout", "45", "--tone-seconds", "0.4", "--tail-seconds", "%g" % tail_seconds]
+    args += ["--until-bands", ",".join("+".join("%g" % INPUT_HZ[k] for k in sorted(gains)) for gains in routed)] \
+        if routed else ["--until-sound"]
     report = json.loads(run_tool(args, env))
     print("%s: %s" % (name, json.dumps(report)))
     return report
@@ -254,7 +260,8 @@ def reset_to_default_state(tools, gui, position, settings_file):
 def input_picker_runs(tools, env, gui, work, processes, settings_file, product_file):
     # 4. An interface never seen: the default choice, remembered, and every input opened.
     app, _ = start_picker_run(tools, processes, gui, "app-4", settings_file, product_file, None)
-    check_routed(measure_inputs(tools, env, work, "run-4-first-interface", 0.05), "run 4", {0: 1.0}, {0: 1.0})
+    check_routed(measure_inputs(tools, env, work, "run-4-first-interface", 0.05, ({0: 1.0}, {0: 1.0})), "run 4",
+                 {0: 1.0}, {0: 1.0})
     app.send_signal(signal.SIGTERM)
     wait_for_exit(app, "run 4")
     check(read_settings(product_file).get("inputOf system") == "1", "run 4: the default choice was not remembered")
@@ -266,8 +273,8 @@ def input_picker_runs(tools, env, gui, work, processes, settings_file, product_f
         name = "run %d (%s)" % (run, remembered)
         app, position = start_picker_run(tools, processes, gui, "app-%d" % run, settings_file, product_file,
                                          remembered)
-        check_routed(measure_inputs(tools, env, work, "run-%d-routes-%s" % (run, remembered.replace("/", "-")), 0.05),
-                     name, left, right)
+        check_routed(measure_inputs(tools, env, work, "run-%d-routes-%s" % (run, remembered.replace("/", "-")), 0.05,
+                                    (left, right)), name, left, right)
         if remembered == "3/4":
             # The default state reverberates: inputs 3 and 4 with their tail, still nothing of inputs 1 and 2.
             reset_to_default_state(tools, gui, position, settings_file)
@@ -319,7 +326,10 @@ def main():
     processes = Processes(work)
     started = time.monotonic()
     try:
-        processes.start("jackd", ["jackd", "--no-realtime", "-n", env["JACK_DEFAULT_SERVER"], "-t", "10000",
+        # Synchronous: each cycle waits for every client. Asynchronous, a client late on a busy machine has a
+        # block of its output repeated or dropped, which cancels part of a tone that does not fit a whole number
+        # of times into a block (620 Hz: 3.3 periods) and spreads into every band: the routing would read wrong.
+        processes.start("jackd", ["jackd", "--no-realtime", "--sync", "-n", env["JACK_DEFAULT_SERVER"], "-t", "10000",
                                   "-d", "dummy", "-r", "48000", "-p", "256", "-C", "4", "-P", "2"], env)
         run_tool([tools.probe, "wait", "system:capture_1", "system:playback_1"], env)
         gui = dict(env, DISPLAY=start_display(processes, env, (1920, 1200)))

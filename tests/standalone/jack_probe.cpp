@@ -5,13 +5,16 @@
 //   jack_probe wait PORT...
 //       waits until every port exists (60 s at most)
 //   jack_probe measure --play A,B --record C,D --tone 440,1250 --bands 440,1250,800 --out FILE.wav
-//                      [--until-sound] [--tone-seconds S] [--tail-seconds S] [--timeout S] [--tone-per-port]
+//                      [--until-sound | --until-bands F+F,F] [--tone-seconds S] [--tail-seconds S] [--timeout S]
+//                      [--tone-per-port]
 //       plays the sum of the tone's sines into the play ports and records the record ports. With
 //       --until-sound the tone runs until the recording first shows sound, then for --tone-seconds more;
-//       without it, for --tone-seconds from the start. Recording goes on for --tail-seconds after the tone
-//       stops. Prints the RMS level and band levels (dB) of the recording while the tone plays and after,
-//       over all recorded channels and for each one. With --tone-per-port each play port plays only its own
-//       sine, the first port the first frequency and so on, so that a recording shows which ports reach it.
+//       with --until-bands, until each record port shows each of its bands (one '+'-joined list per port, in
+//       port order), then for --tone-seconds more; with neither, for --tone-seconds from the start. Recording
+//       goes on for --tail-seconds after the tone stops. Prints the RMS level and band levels (dB) of the
+//       recording while the tone plays (from 0.1 s after it was first heard) and after, over all recorded
+//       channels and for each one. With --tone-per-port each play port plays only its own sine, the first port
+//       the first frequency and so on, so that a recording shows which ports reach it.
 
 #include <jack/jack.h>
 
@@ -31,8 +34,10 @@
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
-constexpr float kSoundThreshold = 1.0e-4f; // -80 dBFS: the first recorded sample above it is the onset
-constexpr float kToneAmplitude = 0.2f;     // each sine; two of them stay clear of clipping
+constexpr float kSoundThreshold = 1.0e-4f;     // -80 dBFS: the first recorded sample above it is the onset
+constexpr float kToneAmplitude = 0.2f;         // each sine; two of them stay clear of clipping
+constexpr double kPresentDb = -40.0;           // a band this loud is heard: a tone at half gain reads -23 dB
+constexpr std::int64_t kPresenceFrames = 4096; // the newest stretch of recording where bands are looked for
 
 using Clock = std::chrono::steady_clock;
 
@@ -52,6 +57,19 @@ std::vector<double> numbers (const std::string& text)
     for (const auto& part : split (text))
         values.push_back (std::stod (part));
     return values;
+}
+
+// One '+'-joined list of frequencies per port, in port order: "620+1130,1130" (a port may have none).
+std::vector<std::vector<double>> bandsPerPort (const std::string& text)
+{
+    std::vector<std::vector<double>> ports;
+    std::stringstream stream (text);
+    for (std::string port; std::getline (stream, port, ',');)
+    {
+        std::replace (port.begin(), port.end(), '+', ',');
+        ports.push_back (numbers (port));
+    }
+    return ports;
 }
 
 jack_client_t* openClient (double timeoutSeconds)
@@ -88,14 +106,14 @@ struct Probe
 {
     std::vector<jack_port_t*> outs, ins;
     std::vector<double> toneHz;
-    std::vector<std::vector<float>> recording; // one per record port, preallocated
+    std::vector<std::vector<float>> recording;   // one per record port, preallocated
+    std::vector<std::vector<double>> untilBands; // per record port, the bands that end the wait for sound
     double rate = 48000.0;
     std::int64_t toneFrames = 0, tailFrames = 0;
     bool untilSound = false;
     bool tonePerPort = false;
 
-    // Written by the process callback only.
-    std::int64_t recorded = 0;
+    std::atomic<std::int64_t> recorded{ 0 }; // written by the process callback only, after the samples
     std::atomic<std::int64_t> onset{ -1 };
     std::atomic<std::int64_t> toneOff{ -1 };
     std::atomic<bool> armed{ false }, done{ false };
@@ -105,13 +123,14 @@ int process (jack_nframes_t frames, void* arg)
 {
     auto& p = *static_cast<Probe*> (arg);
     const bool armed = p.armed.load() && ! p.done.load();
+    const auto recorded = p.recorded.load (std::memory_order_relaxed);
 
     for (std::size_t c = 0; c < p.outs.size(); ++c)
     {
         auto* out = static_cast<float*> (jack_port_get_buffer (p.outs[c], frames));
         for (jack_nframes_t i = 0; i < frames; ++i)
         {
-            const std::int64_t frame = p.recorded + i;
+            const std::int64_t frame = recorded + i;
             const auto off = p.toneOff.load (std::memory_order_relaxed);
             float x = 0.0f;
             if (armed && (off < 0 || frame < off))
@@ -131,7 +150,7 @@ int process (jack_nframes_t frames, void* arg)
         const auto* in = static_cast<const float*> (jack_port_get_buffer (p.ins[c], frames));
         for (jack_nframes_t i = 0; i < frames; ++i)
         {
-            const std::int64_t frame = p.recorded + i;
+            const std::int64_t frame = recorded + i;
             if (frame >= capacity)
                 break;
             p.recording[c][(std::size_t) frame] = in[i];
@@ -142,10 +161,11 @@ int process (jack_nframes_t frames, void* arg)
             }
         }
     }
-    p.recorded = std::min (capacity, p.recorded + (std::int64_t) frames);
+    const auto now = std::min (capacity, recorded + (std::int64_t) frames);
+    p.recorded.store (now, std::memory_order_release);
 
     const auto off = p.toneOff.load();
-    if (p.recorded >= capacity || (off >= 0 && p.recorded >= off + p.tailFrames))
+    if (now >= capacity || (off >= 0 && now >= off + p.tailFrames))
         p.done.store (true);
     return 0;
 }
@@ -202,6 +222,20 @@ double bandDb (const Probe& p, Window w, double hz, int onlyChannel = -1)
     return 10.0 * std::log10 (std::max (1.0e-30, power / (double) std::max (1, channels)));
 }
 
+// The frame up to which the newest stretch of the recording shows every record port's bands, or -1.
+std::int64_t bandsHeardUpTo (const Probe& p)
+{
+    const auto end = p.recorded.load (std::memory_order_acquire);
+    if (end < kPresenceFrames)
+        return -1;
+    const Window newest{ end - kPresenceFrames, end };
+    for (std::size_t c = 0; c < p.untilBands.size() && c < p.recording.size(); ++c)
+        for (const auto hz : p.untilBands[c])
+            if (bandDb (p, newest, hz, (int) c) < kPresentDb)
+                return -1;
+    return end;
+}
+
 std::string levelsJson (const Probe& p, Window w, const std::vector<double>& bands)
 {
     std::ostringstream json;
@@ -247,8 +281,8 @@ void writeWav (const std::string& path, const Probe& p, std::int64_t frames)
 int usage()
 {
     std::fprintf (stderr, "usage: jack_probe wait PORT... | jack_probe measure --play A,B --record C,D --tone F,... "
-                          "--bands F,... --out FILE.wav [--until-sound] [--tone-seconds S] [--tail-seconds S] "
-                          "[--timeout S] [--tone-per-port]\n");
+                          "--bands F,... --out FILE.wav [--until-sound | --until-bands F+F,F] [--tone-seconds S] "
+                          "[--tail-seconds S] [--timeout S] [--tone-per-port]\n");
     return 2;
 }
 
@@ -271,6 +305,7 @@ int measure (int argc, char** argv)
 {
     std::vector<std::string> play, record;
     std::vector<double> tone, bands;
+    std::vector<std::vector<double>> untilBands;
     std::string out;
     double toneSeconds = 0.5, tailSeconds = 1.0, timeout = 30.0;
     bool untilSound = false, tonePerPort = false;
@@ -282,6 +317,8 @@ int measure (int argc, char** argv)
             untilSound = true;
         else if (arg == "--tone-per-port")
             tonePerPort = true;
+        else if (arg == "--until-bands" && hasValue)
+            untilBands = bandsPerPort (argv[++i]);
         else if (arg == "--play" && hasValue)
             play = split (argv[++i]);
         else if (arg == "--record" && hasValue)
@@ -301,7 +338,8 @@ int measure (int argc, char** argv)
         else
             return usage();
     }
-    if (play.empty() || record.empty() || tone.empty() || out.empty() || (tonePerPort && tone.size() != play.size()))
+    if (play.empty() || record.empty() || tone.empty() || out.empty() || (tonePerPort && tone.size() != play.size())
+        || (untilSound && ! untilBands.empty()))
         return usage();
 
     auto* client = openClient (timeout);
@@ -315,10 +353,11 @@ int measure (int argc, char** argv)
     p.rate = jack_get_sample_rate (client);
     p.toneHz = tone;
     p.untilSound = untilSound;
+    p.untilBands = untilBands;
     p.tonePerPort = tonePerPort;
     p.toneFrames = (std::int64_t) (toneSeconds * p.rate);
     p.tailFrames = (std::int64_t) (tailSeconds * p.rate);
-    if (! untilSound)
+    if (! untilSound && untilBands.empty())
     {
         p.onset.store (0);
         p.toneOff.store (p.toneFrames);
@@ -353,11 +392,20 @@ int measure (int argc, char** argv)
 
     const auto deadline = Clock::now() + std::chrono::duration<double> (timeout + toneSeconds + tailSeconds);
     while (! p.done.load() && Clock::now() < deadline)
+    {
+        // What the recording shows until then is not yet what is to be measured (e.g. a device still opening).
+        if (! p.untilBands.empty() && p.onset.load() < 0)
+            if (const auto heard = bandsHeardUpTo (p); heard >= 0)
+            {
+                p.toneOff.store (heard + p.toneFrames);
+                p.onset.store (heard);
+            }
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
     jack_deactivate (client);
     jack_client_close (client);
 
-    const auto frames = p.recorded;
+    const auto frames = p.recorded.load();
     const auto onset = p.onset.load();
     const auto toneOff = std::min (p.toneOff.load() < 0 ? frames : p.toneOff.load(), frames);
     const auto at = [&p] (double seconds) { return (std::int64_t) (seconds * p.rate); };
@@ -374,6 +422,9 @@ int measure (int argc, char** argv)
                  "\"during\": %s, \"tail\": %s}\n",
                  p.rate, (long long) frames, (long long) onset, (long long) toneOff, (double) peak,
                  levelsJson (p, during, bands).c_str(), levelsJson (p, tail, bands).c_str());
+    if (! p.done.load())
+        std::fprintf (stderr, "jack_probe: %s\n",
+                      onset < 0 ? "what the tone waits for never came" : "the recording did not finish in time");
     return p.done.load() ? 0 : 4;
 }
 } // namespace
