@@ -209,8 +209,12 @@ private:
             }
             runSource = source;
         }
-        if (runSource != nullptr)
-            visit (*runSource, juce::String (start, text.getCharPointer().findTerminatingNull()));
+        if (runSource == nullptr)
+            return;
+        // Text one typeface holds whole, the usual case, is handed on as it is.
+        visit (*runSource, start == text.getCharPointer()
+                               ? text
+                               : juce::String (start, text.getCharPointer().findTerminatingNull()));
     }
 
     const Face own;
