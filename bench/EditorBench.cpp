@@ -74,7 +74,8 @@ struct Shown
     }
 
     /** Hands the editor what the audio thread publishes in a tick: the taps, then a meter frame whose levels
-        swing by a few dB from one tick to the next, as a playing loop's do. */
+        swing by a few dB from one tick to the next, as a playing loop's do; with `dynamics`, the de-esser's
+        detector and reduction and the ducker's reduction swing with them, as they do while music plays. */
     void publish()
     {
         for (auto* tap : taps())
@@ -86,9 +87,10 @@ struct Shown
         frame.peakWet = -3.0f - swing;
         frame.rmsDry = -12.0f + swing;
         frame.rmsWet = -9.0f - swing;
-        frame.duckGr = -4.0f;
-        frame.deessGr = -5.0f;
-        frame.deessLevel = -8.0f;
+        const float beat = std::sin (1.3f * static_cast<float> (published));
+        frame.duckGr = dynamics ? -4.0f + 3.0f * beat : -4.0f;
+        frame.deessGr = dynamics ? -5.0f + 4.0f * std::sin (0.9f * static_cast<float> (published)) : -5.0f;
+        frame.deessLevel = dynamics ? -20.0f + 12.0f * beat : -8.0f;
         frame.seq = ++published;
         telemetry.fresh.store (true);
     }
@@ -116,6 +118,7 @@ struct Shown
     std::unique_ptr<testing_support::OnScreen> screen;
     testing_support::Noise noise;
     std::uint64_t published = 0;
+    bool dynamics = false;
     bool fits = false; // on a display with room for the size asked for
 };
 
@@ -231,9 +234,10 @@ double threadSeconds()
 // that moves the spectra, and a meter frame that moves the meters taken in, then whatever the tick asked to
 // repaint painted by the window's peer. Timed as the CPU the message thread spends on it, whoever paints: JUCE's
 // own repaint timer may come first while the X server's answer is let in.
-void editorTick (benchmark::State& state)
+void timeTicks (benchmark::State& state, bool dynamics)
 {
     Shown shown (static_cast<double> (state.range (0)) / 100.0);
+    shown.dynamics = dynamics;
     if (! shown.fits)
     {
         state.SkipWithError ("no display with room for the editor: run under with_xvfb.sh --screen 3840x2160");
@@ -266,6 +270,17 @@ void editorTick (benchmark::State& state)
     }
     frameShare (state, busySeconds);
 }
+
+void editorTick (benchmark::State& state)
+{
+    timeTicks (state, false);
+}
+
+// The same while the de-esser's and the ducker's values swing as music makes them, beside the meters.
+void editorTickDynamics (benchmark::State& state)
+{
+    timeTicks (state, true);
+}
 } // namespace
 
 // 1600 new samples: a tick's worth at 48 kHz; 16384: every sample new, the most frames per tier.
@@ -275,3 +290,4 @@ BENCHMARK (editorPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->U
 BENCHMARK (editorPaintRedrawn)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (graphTickPaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (editorTick)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (editorTickDynamics)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseManualTime();

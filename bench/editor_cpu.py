@@ -4,6 +4,7 @@ JACK server (dummy driver), in a private home folder with a demo loop of its own
 
   still    the window shown, nothing playing, the pointer outside the window
   playing  the demo loop playing
+  de-ess   the demo loop playing with the graph's DE-ESS chip switched on (and off again after)
   hidden   the demo loop playing, the window unmapped (a bare X server has no window manager to minimise it)
 
 once at 100 % zoom and once at 200 %. For each it prints the CPU share of one core taken by the message thread,
@@ -35,6 +36,7 @@ WINDOW_TITLE = "Pelloway Reverb"
 SCREEN = (3840, 2160)  # room for the editor at 200 %
 DESIGN = (1280, 600)  # the editor's canvas at 100 %
 PLAY_BUTTON = (1089, 583)  # the middle of the footer's play button on the canvas
+DEESS_CHIP = (424, 121)  # the middle of the graph's DE-ESS chip on the canvas
 RATE = 48000
 
 
@@ -275,6 +277,13 @@ def run_zoom(args, processes, env, zoom, results):
         x11.move_pointer(*away)
         time.sleep(3.0)
         record("playing")
+        chip = (left + DEESS_CHIP[0] * scale, top + DEESS_CHIP[1] * scale)
+        x11.click(*chip)
+        x11.move_pointer(*away)
+        time.sleep(3.0)
+        record("de-ess")
+        x11.click(*chip)
+        x11.move_pointer(*away)
         x11.set_mapped(window, False)
         time.sleep(2.0)
         record("hidden")
