@@ -60,7 +60,7 @@ void graphRepaint (benchmark::State& state)
     {
         juce::Graphics g (frame);
         g.addTransform (juce::AffineTransform::scale (zoom));
-        rig.view->paint (g);
+        rig.view->paintEntireComponent (g, true);
     };
     paint(); // the first paint makes the layers a tick finds ready
     for (auto _ : state)
