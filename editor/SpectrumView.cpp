@@ -2,6 +2,7 @@
 
 #include "editor/GraphText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -58,6 +59,7 @@ constexpr TipRow kTargetTips[] = {
 constexpr int kStripTip = 43;
 constexpr float kStripTipPx = 20.0f;
 constexpr float kStripRepaintPx = 22.0f; // the strip's 20 px and the baseline under them
+constexpr float kFadedMarginPx = 2.0f;    // the input curve's fill is left out this far below its fade
 
 } // namespace
 
@@ -96,6 +98,7 @@ SpectrumView::SpectrumView (Handles h, const Pane& dry, const Pane& wet, const P
             path->preallocateSpace (12 * views::Halo::kMaxColumns + 32);
     }
     centreLine.preallocateSpace (3 * views::Halo::kMaxColumns + 16);
+    lastCurve.reserve (model.curve.capacity());
 }
 
 void SpectrumView::resized()
@@ -165,21 +168,24 @@ void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeE
 {
     const bool rateChanged = ! (next.sampleRate == frame.sampleRate); // a NaN rate always differs
     const bool changed = std::memcmp (&next.params, &frame.params, sizeof (ChainParams)) != 0 || rateChanged;
-    const bool liveChanged =
-        (isOn (next.params.deesson)
-         && (differs (liveValues.detector, live.detector) || differs (liveValues.gainReduction, live.gainReduction)))
-        || (isOn (next.params.duckon) && differs (liveValues.duckReduction, live.duckReduction));
+    // The graph shows the de-esser's detector and reduction while it is on; the ducker's reduction nowhere.
+    const bool liveChanged = isOn (next.params.deesson)
+                             && (differs (liveValues.detector, live.detector)
+                                 || differs (liveValues.gainReduction, live.gainReduction));
+    const auto shownLive = live;
 
     frame = cleaned (next);
     live = liveValues;
 
     if (rateChanged)
         staleAll(); // the frequency grid depends on the rate
-    if (changed || liveChanged)
+    if (changed)
     {
         staleOverlays();
         repaint();
     }
+    else if (liveChanged)
+        liveMoved (shownLive);
 
     if (newSpectrum && showStrip && frame.sampleRate > 0.0)
     {
@@ -253,6 +259,72 @@ void SpectrumView::staleOverlays()
 juce::Rectangle<int> SpectrumView::pixels (juce::Rectangle<float> area) const
 {
     return (area * layers.scale).getSmallestIntegerContainer().getIntersection ({ layers.width, layers.height });
+}
+
+void SpectrumView::liveMoved (views::DeEssLive before)
+{
+    auto& l = layers;
+    if (l.modelStale || l.overlaysStale)
+    {
+        staleOverlays();
+        repaint();
+        return;
+    }
+    const bool dipBefore = model.dipOn;
+    const auto markBefore = model.dipMark;
+    lastCurve = model.curve;
+    model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
+    juce::RectangleList<float> moved;
+
+    // The detector moves the excess over the threshold and its own line, across the band.
+    const auto [top, bottom] = std::minmax ({ model.input.yDet (before.detector), model.input.yDet (live.detector),
+                                              model.thrY });
+    moved.add ({ model.deessLoX - 1.0f, top - 2.0f, model.deessHiX - model.deessLoX + 3.0f, bottom - top + 4.0f });
+
+    // The reduction moves the input curve where its points moved, the fill under it, and the readout.
+    const auto& now = model.curve;
+    int first = -1, last = -1;
+    for (int i = 0; i < (int) std::min (now.size(), lastCurve.size()); ++i)
+        if (now[(size_t) i].y != lastCurve[(size_t) i].y)
+        {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    if (now.size() != lastCurve.size())
+        moved.add (model.plot);
+    else if (first >= 0)
+    {
+        // A point moves the segments on both its sides; the stroke reaches past them by half its width.
+        first = std::max (0, first - 1);
+        last = std::min ((int) now.size() - 1, last + 1);
+        // The fill under the curve reaches no further down than its fade.
+        float curveTop = model.plot.getBottom();
+        float curveBottom = std::ceil (model.fillBottom) + kFadedMarginPx + 1.0f;
+        for (int i = first; i <= last; ++i)
+        {
+            curveTop = std::min ({ curveTop, now[(size_t) i].y, lastCurve[(size_t) i].y });
+            curveBottom = std::max ({ curveBottom, now[(size_t) i].y + 2.0f, lastCurve[(size_t) i].y + 2.0f });
+        }
+        const float left = now[(size_t) first].x - 2.0f;
+        const float right = now[(size_t) last].x + 2.0f;
+        moved.add ({ left, curveTop - 2.0f, right - left, curveBottom - curveTop + 2.0f });
+    }
+    const auto readout = [&moved] (graph::Pt mark) { moved.add ({ mark.x - 31.0f, mark.y + 5.0f, 62.0f, 15.0f }); };
+    if (dipBefore)
+        readout (markBefore);
+    if (model.dipOn)
+        readout (model.dipMark);
+
+    // The overlays and the picture are drawn again there, and only that is repainted.
+    for (const auto& area : moved)
+    {
+        const auto inPlot = area.getIntersection (model.plot);
+        if (inPlot.isEmpty())
+            continue;
+        l.overlaysDirty.add (pixels (inPlot));
+        redraw (pixels (inPlot));
+        repaint (inPlot.getSmallestIntegerContainer());
+    }
 }
 
 ChainParams SpectrumView::liveParams() const

@@ -138,6 +138,7 @@ private:
         raster::Runs overlayRuns;        // where the overlays hold anything
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
         juce::RectangleList<int> underStale;   // pixels of `under` to draw again
+        juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it
         juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
         raster::Region traceRegion;            // those of them in the plot, as last drawn
         bool groundStale = true;
@@ -189,6 +190,8 @@ private:
     void staleFull();
     void staleUnder (juce::Rectangle<float> area);
     void staleOverlays();
+    /** Only the live de-esser values changed since `before`: what shows them is drawn again and repainted. */
+    void liveMoved (views::DeEssLive before);
     /** Pixels of the picture to draw again. */
     void redraw (juce::Rectangle<int> pixelArea);
     /** Brings every layer up to date at `scale`. */
@@ -196,7 +199,7 @@ private:
     void renderUnder();
     void renderFull();
     void renderInks();
-    void renderOverlays();
+    void renderOverlays (const juce::RectangleList<int>& area);
     /** Walks the panes into the traces and the halo, and works out where they reach. */
     void buildTraces();
     /** The traces were built again: only the bands where they moved are drawn again, and repainted. */
@@ -211,6 +214,7 @@ private:
     Reach reach, lastReach; // of the traces as built now, and as built before them
     juce::Path centreLine; // a trace line's centre, which its outline is stroked from
     Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
+    std::vector<graph::Pt> lastCurve; // the input curve before the live values last moved it
 
     /** Where each column of the balance strip reads the bands, for the plot's width and rate it was made for. */
     struct StripBands

@@ -570,7 +570,9 @@ void SpectrumView::render (float scale)
     if (l.fullStale && l.fullWait-- <= 0)
         renderFull();
     if (l.overlaysStale)
-        renderOverlays();
+        renderOverlays (juce::Rectangle<int> (width, height));
+    else if (! l.overlaysDirty.isEmpty())
+        renderOverlays (l.overlaysDirty);
     if (l.pictureStale)
     {
         buildTraces();
@@ -644,18 +646,21 @@ void SpectrumView::renderFull()
     l.fullStale = false;
 }
 
-void SpectrumView::renderOverlays()
+void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
 {
     auto& l = layers;
-    l.overlays.clear (l.overlays.getBounds());
+    for (const auto& r : area)
+        l.overlays.clear (r);
     {
         juce::Graphics g (l.overlays);
+        g.reduceClipRegion (area);
         g.addTransform (juce::AffineTransform::scale (l.scale));
         g.reduceClipRegion (rounded (model.plot));
         paintOverlays (g);
     }
     l.overlayRuns.of (juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly));
     l.overlaysStale = false;
+    l.overlaysDirty.clear();
 }
 
 void SpectrumView::buildTraces()

@@ -138,7 +138,14 @@ void Model::fill (const Input& in, Hand hand, float gainReductionDb)
 
     const bool dips = deessOn && gainReductionDb < 0.0f;
     const Dip dip (input, gainReductionDb);
-    auto curveDb = [&] (double f) { return curves::inputDb (params, sr, f) + (dips ? dip.db (f) : 0.0); };
+    // A dip shallower than this moves the curve by well under a pixel: it is left out, so that a moving reduction
+    // moves the curve only where the dip shows.
+    constexpr double kShallowestDipDb = 0.01;
+    auto curveDb = [&] (double f)
+    {
+        const double d = dips ? dip.db (f) : 0.0;
+        return curves::inputDb (params, sr, f) + (std::abs (d) < kShallowestDipDb ? 0.0 : d);
+    };
 
     curve.clear();
     for (int x = 0; x <= lastX; x += kCurveStepPx)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace reverb::ui
@@ -141,8 +142,8 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
 
     frame.params.deesson = 1.0f;
     EXPECT_EQ (repaintsOf (frame, false, { -20.0f, 0.0f, 0.0f }), 1);  // a new frame
-    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, 0.0f }), 1);  // the detector, de-esser on
-    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 0); // the ducker is off
+    EXPECT_GE (repaintsOf (frame, false, { -25.0f, 0.0f, 0.0f }), 1);  // the detector, de-esser on
+    EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 0); // the ducker, which no part shows
 
     // The grid moves with the rate: the frequency labels under the plot are drawn again.
     const auto before = view.createComponentSnapshot (view.getLocalBounds());
@@ -161,10 +162,133 @@ TEST (SpectrumView, RepaintsOnlyForAChangedFrameLiveValueOrSpectrum)
     EXPECT_EQ (repaintsOf (frame, false, { -25.0f, 0.0f, -3.0f }), 1);
 }
 
-TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
+namespace
 {
-    // The view sits `inset` units into its parent: an inset of 1 at 150 % puts it off whole device pixels, where
-    // its picture is spread over their neighbours.
+/** A graph's window: the graph sits `inset` units into a parent painted at `scale` device pixels per unit, into a
+    picture that keeps what was painted before, as a window's does. */
+struct Window
+{
+    Window (SpectrumView& shown, float pixelsPerUnit, int insetUnits) : view (shown), scale (pixelsPerUnit), inset (insetUnits)
+    {
+        parent.setSize (view.getWidth() + 2 * inset, view.getHeight() + 2 * inset);
+        parent.addAndMakeVisible (view);
+        view.setTopLeftPosition (inset, inset);
+        const auto device = (parent.getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+        picture = juce::Image (juce::Image::ARGB, device.getWidth(), device.getHeight(), true);
+    }
+
+    ~Window() { parent.removeChildComponent (&view); }
+
+    /** Paints the graph within `area` (the graph's units), clearing it first, as a window's peer does. */
+    void paint (const juce::RectangleList<int>& area)
+    {
+        juce::RectangleList<int> pixels;
+        for (const auto& r : area)
+            pixels.add ((r.translated (inset, inset).toFloat() * scale).getSmallestIntegerContainer());
+        pixels.clipTo (picture.getBounds());
+        for (const auto& r : pixels)
+            picture.clear (r);
+        juce::LowLevelGraphicsSoftwareRenderer context (picture, {}, pixels);
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin (inset, inset);
+        view.paintEntireComponent (g, true);
+    }
+
+    void paintWhole() { paint (juce::RectangleList<int> (view.getLocalBounds())); }
+
+    SpectrumView& view;
+    const float scale;
+    const int inset;
+    juce::Component parent;
+    juce::Image picture;
+};
+
+int differing (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+
+/** The decay picture a graph's backdrop paints: a band whose height and shade the test moves. */
+struct Decay
+{
+    void paint (juce::Graphics& g, juce::Rectangle<float> area) const
+    {
+        g.setColour (juce::Colours::orange.withAlpha (alpha));
+        g.fillRect (area.withTrimmedTop (area.getHeight() * (1.0f - share)).reduced (0.3f, 0.0f));
+    }
+    float share = 0.5f;
+    float alpha = 0.3f;
+};
+} // namespace
+
+// After each of these the graph, painted only where it asked to be repainted, shows what a graph made afresh in
+// the same state shows painted whole: no picture kept for it is out of date, and each move repaints all it moves.
+TEST (SpectrumView, APaintWhereItAskedShowsWhatAFreshGraphPaintsWhole)
+{
+    struct Step
+    {
+        const char* name;
+        std::function<void (testing::GraphRig&, Decay&, views::DeEssLive&)> change;
+        bool newSpectrum;
+        bool paintedAfter; // else left unpainted, as while the view does not show
+    };
+    const auto noise = [] (float gain, float wetShare, float dull, std::uint32_t seed)
+    {
+        return [=] (testing::GraphRig& rig, Decay&, views::DeEssLive&)
+        {
+            testing_support::feedNoise (*rig.dry, gain, 0.5f, 100u + seed);
+            testing_support::feedNoise (*rig.wet, wetShare * gain, dull, 200u + seed);
+            testing_support::feedNoise (*rig.side, 0.5f * gain, 0.2f, 300u + seed);
+        };
+    };
+    const Step steps[] = {
+        { "loud spectra", noise (0.3f, 1.0f, 0.2f, 1), true, true },
+        { "moved a little", noise (0.3f, 1.0f, 0.2f, 2), true, true },
+        { "unpainted", noise (0.3f, 1.0f, 0.2f, 3), true, false },
+        { "quieter and duller after an unpainted tick", noise (0.05f, 0.1f, 0.8f, 4), true, true },
+        { "the decay picture moves",
+          [] (testing::GraphRig& rig, Decay& decay, views::DeEssLive&)
+          {
+              decay.share = 0.8f;
+              rig.view->backdropChanged();
+          },
+          false, true },
+        { "the decay picture moves under covering fills",
+          [] (testing::GraphRig& rig, Decay& decay, views::DeEssLive&)
+          {
+              testing_support::feedNoise (*rig.dry, 0.5f, 0.0f, 11u);
+              testing_support::feedNoise (*rig.wet, 0.5f, 0.0f, 12u);
+              rig.view->refresh ({ rig.raw.read(), 48000.0 }, true, {});
+              decay.alpha = 0.6f;
+              rig.view->backdropChanged();
+          },
+          false, true },
+        { "a new mode",
+          [] (testing::GraphRig& rig, Decay&, views::DeEssLive&)
+          {
+              rig.view->setGroundInks (inksFor (3, true));
+              rig.view->setInks (inksFor (3, true));
+          },
+          false, true },
+        { "the de-esser's detector rises over its threshold",
+          [] (testing::GraphRig&, Decay&, views::DeEssLive& live) { live = { -6.0f, -2.0f, 0.0f }; }, false, true },
+        { "its reduction deepens", [] (testing::GraphRig&, Decay&, views::DeEssLive& live) { live = { -8.0f, -7.5f, 0.0f }; },
+          false, true },
+        { "and falls away with new spectra",
+          [&noise] (testing::GraphRig& rig, Decay& decay, views::DeEssLive& live)
+          {
+              noise (0.2f, 0.5f, 0.4f, 5) (rig, decay, live);
+              live = { -40.0f, -0.5f, -6.0f };
+          },
+          true, true },
+    };
+
+    // The view sits off whole device pixels at an inset of 1 at 150 %.
     struct Case
     {
         float scale;
@@ -174,91 +298,83 @@ TEST (SpectrumView, SpectraDrawnAgainWhereTheyMovedAreTheSpectraDrawnWhole)
                                        Case{ 1.5f, 1 } })
     {
         SCOPED_TRACE (::testing::Message() << scale << " inset " << inset);
-        Graph graph;
-        graph.processor->parameters.getParameter ("deesson")->setValueNotifyingHost (1.0f); // overlays over them
-        auto& moving = *graph.view;
-        // A second view of the same panes, drawn whole once at the end.
-        SpectrumView whole (SpectrumView::Handles::of (
-                                [&graph] (const char* id)
-                                { return params::Handle (graph.processor->parameters.getParameter (id), {}); }),
-                            *graph.dry, *graph.wet, *graph.side);
-        whole.setSize (moving.getWidth(), moving.getHeight());
-        testing_support::RepaintProbe probe (moving);
-        const auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
-        const auto bounds = moving.getLocalBounds();
-        juce::Component parent;
-        parent.setSize (bounds.getWidth() + 2 * inset, bounds.getHeight() + 2 * inset);
-        parent.addAndMakeVisible (moving);
-        moving.setTopLeftPosition (inset, inset);
-        moving.refresh (frame, false, {});
-        whole.refresh (frame, false, {});
-        // What the window shows, and what the view asked to repaint since it was last painted.
-        juce::Image screen;
-        juce::RectangleList<int> repaintedSince;
-        const auto device = (parent.getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
-        const auto paintWithin = [&moving, scale = scale, inset = inset] (juce::Image& image,
-                                                                          const juce::RectangleList<int>& pixels)
-        {
-            for (const auto& r : pixels) // a window clears what it repaints first
-                image.clear (r);
-            juce::LowLevelGraphicsSoftwareRenderer context (image, {}, pixels);
-            juce::Graphics g (context);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.setOrigin (inset, inset);
-            moving.paintEntireComponent (g, true);
-        };
+        testing::GraphRig rig;
+        for (const char* id : { "deesson", "monoon", "lpfon" }) // every overlay over the spectra
+            rig.processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+        auto& view = *rig.view;
+        Decay decay;
+        view.backdrop = [&decay] (juce::Graphics& g, juce::Rectangle<float> area) { decay.paint (g, area); };
+        views::DeEssLive live;
+        view.refresh ({ rig.raw.read(), 48000.0 }, false, live);
+        Window window (view, scale, inset);
+        window.paintWhole();
+        testing_support::RepaintProbe probe (view);
+        juce::RectangleList<int> asked;
 
-        for (int step = 0; step < 10; ++step)
+        for (const auto& step : steps)
         {
-            // Loud, then quieter and duller: the traces move by a little and by a lot. The wet trace falls
-            // further, away from the dry trace's peaks as they fall behind it.
-            const float gain = step < 6 ? 0.3f : 0.05f;
-            testing_support::feedNoise (*graph.dry, gain, 0.5f, 100u + (std::uint32_t) step);
-            testing_support::feedNoise (*graph.wet, step < 6 ? gain : 0.1f * gain, step < 6 ? 0.2f : 0.8f,
-                                        200u + (std::uint32_t) step);
-            testing_support::feedNoise (*graph.side, 0.5f * gain, 0.2f, 300u + (std::uint32_t) step);
+            SCOPED_TRACE (step.name);
             probe.clear();
-            moving.refresh (frame, true, {});
-            whole.refresh (frame, true, {}); // the balance strip gathers alike
-            if (step > 0)
-            {
-                std::int64_t repainted = 0;
-                for (const auto& r : probe.area())
-                    repainted += (std::int64_t) r.getWidth() * r.getHeight();
-                EXPECT_LT (repainted, (std::int64_t) bounds.getWidth() * bounds.getHeight());
-            }
-            repaintedSince.add (probe.area());
-            if (step < 3 || step >= 7) // the ticks between go unpainted, as for a view not showing
-            {
-                // Painted as its window paints it, only within what it asked to repaint, the view must show what
-                // it shows painted whole: every pixel that changed was repainted, and laid through that clip.
-                juce::Image now (juce::Image::ARGB, device.getWidth(), device.getHeight(), true); // as a window's image
-                paintWithin (now, juce::RectangleList<int> (device));
-                if (step == 0)
-                    screen = now.createCopy();
-                else
-                {
-                    juce::RectangleList<int> pixels;
-                    for (const auto& r : repaintedSince)
-                        pixels.add ((r.translated (inset, inset).toFloat() * scale).getSmallestIntegerContainer());
-                    paintWithin (screen, pixels);
-                }
-                int stale = 0;
-                for (int y = 0; y < now.getHeight(); ++y)
-                    for (int x = 0; x < now.getWidth(); ++x)
-                        stale += screen.getPixelAt (x, y) != now.getPixelAt (x, y) ? 1 : 0;
-                EXPECT_EQ (stale, 0) << "step " << step;
-                repaintedSince.clear();
-            }
-        }
+            step.change (rig, decay, live);
+            view.refresh ({ rig.raw.read(), 48000.0 }, step.newSpectrum, live);
+            asked.add (probe.area());
+            if (! step.paintedAfter)
+                continue;
+            window.paint (asked);
+            asked.clear();
 
-        const auto drawn = moving.createComponentSnapshot (bounds, true, scale);
-        const auto expected = whole.createComponentSnapshot (bounds, true, scale);
-        int differing = 0;
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-                differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_EQ (differing, 0);
+            // A graph made afresh on the same panes, in the same state, painted whole.
+            SpectrumView fresh (SpectrumView::Handles::of (
+                                    [&rig] (const char* id)
+                                    { return params::Handle (rig.processor->parameters.getParameter (id), {}); }),
+                                *rig.dry, *rig.wet, *rig.side);
+            fresh.setSize (view.getWidth(), view.getHeight());
+            fresh.backdrop = view.backdrop;
+            fresh.balance = view.balance;
+            fresh.strip = view.strip;
+            fresh.setGroundInks (view.groundInks);
+            fresh.setInks (view.inks);
+            fresh.refresh (view.frame, false, live);
+            Window whole (fresh, scale, inset);
+            whole.paintWhole();
+            EXPECT_EQ (differing (window.picture, whole.picture), 0);
+        }
     }
 }
+
+// Live de-esser values repaint only what shows them, and the ducker's, which the graph does not draw, nothing.
+TEST (SpectrumView, LiveValuesRepaintOnlyWhatShowsThem)
+{
+    Graph graph;
+    graph.processor->parameters.getParameter ("deesson")->setValueNotifyingHost (1.0f);
+    auto& view = *graph.view;
+    auto frame = CurveFrame{ graph.raw.read(), 48000.0 };
+    frame.params.duckon = 1.0f;
+    view.refresh (frame, false, { -30.0f, -1.0f, -2.0f });
+    view.createComponentSnapshot (view.getLocalBounds()); // drawn once, as shown
+    testing_support::RepaintProbe probe (view);
+    const auto area = [&] (views::DeEssLive live)
+    {
+        probe.clear();
+        view.refresh (frame, false, live);
+        std::int64_t pixels = 0;
+        for (const auto& r : probe.area())
+            pixels += (std::int64_t) r.getWidth() * r.getHeight();
+        return pixels;
+    };
+    const std::int64_t whole = (std::int64_t) view.getWidth() * view.getHeight();
+    EXPECT_EQ (area ({ -30.0f, -1.0f, -8.0f }), 0);        // the ducker's reduction
+    EXPECT_GT (area ({ -12.0f, -1.0f, -8.0f }), 0); // the detector
+    EXPECT_EQ (area ({ -12.0f, -1.0f, -8.0f }), 0); // the same again
+    const auto detector = area ({ -20.0f, -1.0f, -8.0f });
+    EXPECT_GT (detector, 0);
+    EXPECT_LT (detector * 10, whole);
+    const auto reduction = area ({ -20.0f, -6.0f, -8.0f });
+    EXPECT_GT (reduction, 0);
+    EXPECT_LT (reduction * 4, whole);
+    const auto band = view.model.band.getSmallestIntegerContainer();
+    for (const auto& r : probe.area())
+        EXPECT_TRUE (r.intersects (band) || r.getRight() == view.model.plot.toNearestInt().getRight()) << r.toString();
+}
+
 } // namespace reverb::ui
