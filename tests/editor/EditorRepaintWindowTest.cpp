@@ -181,23 +181,11 @@ TEST (EditorRepaintWindow, AHiddenEditorDoesNoSpectrumWorkAndPaintsNothingThenSh
         EXPECT_TRUE (views::atRest (*pane));            // no transform ran
     EXPECT_EQ (editor.mixColumn.meters.wetRms, -11.0f); // the meters kept time
 
-    // The decay picture of the new mode and value comes to rest while nobody sees it.
-    for (int i = 0; i < 150; ++i)
-        shown.tick();
-
     // Seen again: the first tick brings everything as it is now, and paints it.
     shown.publishSpectra();
     shown.seen = true;
     shown.tick();
     EXPECT_GT (probe.count(), 0);
-    // The graph shows what it shows drawn afresh: its decay picture is the one that came to rest.
-    auto& graph = editor.graph;
-    const auto shownNow = testing_support::snapshot (graph);
-    graph.setSize (graph.getWidth() + 1, graph.getHeight()); // a new size draws everything again
-    graph.setSize (graph.getWidth() - 1, graph.getHeight());
-    const auto drawnAfresh = testing_support::snapshot (graph);
-    testing_support::savePicture (shownNow, "shown");
-    EXPECT_EQ (testing_support::shareChanged (shownNow, drawnAfresh, shownNow.getBounds(), 0), 0.0f);
     EXPECT_FALSE (editor.hidden);
     EXPECT_EQ (editor.graph.frame.params.lowcut, 400.0f);
     EXPECT_EQ (editor.inks, ui::inksFor (3, true)); // no fade from the old mode's inks
@@ -213,6 +201,22 @@ TEST (EditorRepaintWindow, AHiddenEditorDoesNoSpectrumWorkAndPaintsNothingThenSh
         EXPECT_EQ (editor.panes[1]->readPower (editor.panes[1]->powerPrefix, hz, rate),
                    reference->readPower (reference->powerPrefix, hz, rate));
     }
+
+    // Hidden again while a new pre-delay moves the decay picture, which comes to rest before anyone sees it;
+    // seen again, the graph shows that picture, as drawn afresh.
+    shown.seen = false;
+    shown.set ("predelay", 90.0f);
+    for (int i = 0; i < 150; ++i)
+        shown.tick();
+    shown.seen = true;
+    shown.tick();
+    auto& graph = editor.graph;
+    const auto shownNow = testing_support::snapshot (graph);
+    graph.setSize (graph.getWidth() + 1, graph.getHeight()); // a new size draws everything again
+    graph.setSize (graph.getWidth() - 1, graph.getHeight());
+    const auto drawnAfresh = testing_support::snapshot (graph);
+    testing_support::savePicture (shownNow, "shown");
+    EXPECT_EQ (testing_support::shareChanged (shownNow, drawnAfresh, shownNow.getBounds(), 0), 0.0f);
 }
 
 namespace
