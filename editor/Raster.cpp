@@ -54,7 +54,11 @@ void RowInks::render (const juce::FillType& fill, float scale, int height)
 {
     plain = fill.isColour();
     rows.assign (static_cast<std::size_t> (std::max (0, height)), juce::PixelARGB());
-    if (height <= 0)
+    const auto* gradient = fill.gradient.get();
+    const bool alongRows = fill.isColour()
+                           || (gradient != nullptr && ! gradient->isRadial && gradient->point1.x == gradient->point2.x
+                               && fill.transform.mat01 == 0.0f && fill.transform.mat10 == 0.0f);
+    if (height <= 0 || ! alongRows)
         return;
 
     juce::Image column (juce::Image::ARGB, 1, height, true);
@@ -72,31 +76,15 @@ void RowInks::render (const juce::FillType& fill, float scale, int height)
 }
 
 //==============================================================================
-Laying::Laying (juce::Image::BitmapData& picture, std::initializer_list<const RowInks*> fills) : dest (picture)
+Laying::Laying (juce::Image::BitmapData& picture, const RowInks& fill) : dest (picture), inks{ &fill }, count (1)
 {
-    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3 && fills.size() <= 2);
-    for (const auto* fill : fills)
-        inks[count++] = fill;
+    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3);
 }
 
-Laying& Laying::withCopies (std::uint8_t* newMarks, std::initializer_list<const juce::Image::BitmapData*> newFull)
+Laying::Laying (juce::Image::BitmapData& picture, const RowInks& first, const RowInks& second)
+    : dest (picture), inks{ &first, &second }, count (2)
 {
-    marks = newMarks;
-    int m = 0;
-    for (const auto* picture : newFull)
-        full[m++] = picture;
-    return *this;
-}
-
-Laying& Laying::withMarks (std::uint8_t* newMarks, std::initializer_list<std::uint8_t> newMarkFull,
-                           std::uint8_t newMarkPartial)
-{
-    marks = newMarks;
-    int m = 0;
-    for (const auto mark : newMarkFull)
-        markFull[m++] = mark;
-    markPartial = newMarkPartial;
-    return *this;
+    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3);
 }
 
 juce::PixelRGB* Laying::pixel (int x) const noexcept

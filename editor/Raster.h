@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace reverb::ui::raster
 class RowInks
 {
 public:
-    /** The colours of `fill` for rows 0 to height - 1 of a picture drawn at `scale` from the component's origin. */
+    /** The colours of `fill` for rows 0 to height - 1 of a picture drawn at `scale` from the component's origin.
+        A fill that varies along x (an image, a radial or a slanted gradient) has no one colour per row: it is
+        refused, and the rows lay nothing. */
     void render (const juce::FillType& fill, float scale, int height);
 
     juce::PixelARGB at (int y) const noexcept { return rows[static_cast<std::size_t> (y)]; }
@@ -37,12 +40,31 @@ public:
     static constexpr std::uint8_t kKeep = 0xff;
     static constexpr int kMarks = 3;
 
-    Laying (juce::Image::BitmapData& picture, std::initializer_list<const RowInks*> fills);
+    Laying (juce::Image::BitmapData& picture, const RowInks& fill);
+    /** `second` laid over `first` on each pixel. */
+    Laying (juce::Image::BitmapData& picture, const RowInks& first, const RowInks& second);
 
-    /** Copies from full pictures where a pixel is covered in full; null entries lay the fills instead. */
-    Laying& withCopies (std::uint8_t* marks, std::initializer_list<const juce::Image::BitmapData*> full);
-    /** Marks what the pass leaves in each pixel it touches. */
-    Laying& withMarks (std::uint8_t* marks, std::initializer_list<std::uint8_t> markFull, std::uint8_t markPartial);
+    /** Copies from full pictures where a pixel is covered in full, one for each mark; null entries lay the fills
+        instead. */
+    template <std::size_t N>
+    Laying& withCopies (std::uint8_t* newMarks, const juce::Image::BitmapData* const (&newFull)[N])
+    {
+        static_assert (N == kMarks, "one full picture, or null, for each mark");
+        marks = newMarks;
+        std::copy (newFull, newFull + N, full);
+        return *this;
+    }
+    /** Marks what the pass leaves in each pixel it touches: after a full cover of a pixel of each mark, and after
+        a partial one. */
+    template <std::size_t N>
+    Laying& withMarks (std::uint8_t* newMarks, const std::uint8_t (&newMarkFull)[N], std::uint8_t newMarkPartial)
+    {
+        static_assert (N == kMarks, "one mark after a full cover for each mark");
+        marks = newMarks;
+        std::copy (newMarkFull, newMarkFull + N, markFull);
+        markPartial = newMarkPartial;
+        return *this;
+    }
 
     void setEdgeTableYPos (int y) noexcept;
     void handleEdgeTablePixel (int x, int alphaLevel) noexcept;

@@ -128,6 +128,7 @@ constexpr float kLineWidth = 1.3f;
 constexpr std::uint8_t kUnder = 0;
 constexpr std::uint8_t kDryFull = 1;
 constexpr std::uint8_t kMixed = 2;
+constexpr std::uint8_t kKeep = raster::Laying::kKeep;
 
 void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
 {
@@ -739,15 +740,22 @@ void SpectrumView::buildTraces()
             span.bottom = std::max (span.bottom, bottom);
         }
     };
-    // The paths hold straight edges only.
+    // A curve lies within its points' hull: it is followed over the box round them.
     const auto pathOver = [&] (std::vector<Reach::Span>& spans, const juce::Path& path)
     {
         juce::Point<float> from, start;
-        const auto edge = [&] (juce::Point<float> to)
+        const auto edge = [&] (std::initializer_list<juce::Point<float>> through)
         {
-            over (spans, std::min (from.x, to.x), std::max (from.x, to.x), std::min (from.y, to.y),
-                  std::max (from.y, to.y));
-            from = to;
+            float left = from.x, right = from.x, top = from.y, bottom = from.y;
+            for (const auto p : through)
+            {
+                left = std::min (left, p.x);
+                right = std::max (right, p.x);
+                top = std::min (top, p.y);
+                bottom = std::max (bottom, p.y);
+            }
+            over (spans, left, right, top, bottom);
+            from = *(through.end() - 1);
         };
         for (juce::Path::Iterator element (path); element.next();)
             switch (element.elementType)
@@ -756,13 +764,16 @@ void SpectrumView::buildTraces()
                     from = start = { element.x1, element.y1 };
                     break;
                 case juce::Path::Iterator::lineTo:
-                    edge ({ element.x1, element.y1 });
+                    edge ({ { element.x1, element.y1 } });
+                    break;
+                case juce::Path::Iterator::quadraticTo:
+                    edge ({ { element.x1, element.y1 }, { element.x2, element.y2 } });
+                    break;
+                case juce::Path::Iterator::cubicTo:
+                    edge ({ { element.x1, element.y1 }, { element.x2, element.y2 }, { element.x3, element.y3 } });
                     break;
                 case juce::Path::Iterator::closePath:
-                    edge (start);
-                    break;
-                default:
-                    jassertfalse;
+                    edge ({ start });
                     break;
             }
     };
@@ -915,32 +926,32 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
     // The dry trace is laid whole before the wet one, whose fill covers the dry lines where it lies above them.
     if (dryTrace.shown)
     {
-        raster::Laying fill (out, { &l.dryFill });
+        raster::Laying fill (out, l.dryFill);
         if (copies)
-            fill.withCopies (marks, { &dryFull });
-        fill.withMarks (marks, { kDryFull }, kMixed);
+            fill.withCopies (marks, { &dryFull, nullptr, nullptr });
+        fill.withMarks (marks, { kDryFull, kKeep, kKeep }, kMixed);
         raster::fill (out, dryTrace.fill, scale, traces, fill);
-        raster::Laying peak (out, { &l.dryPeak });
+        raster::Laying peak (out, l.dryPeak);
         raster::fill (out, dryTrace.peakOutline, scale, traces,
                       peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
-        raster::Laying line (out, { &l.dryLine });
+        raster::Laying line (out, l.dryLine);
         raster::fill (out, dryTrace.lineOutline, scale, traces,
                       line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
     }
     if (wetTrace.shown)
     {
-        raster::Laying fill (out, { &l.well, &l.wetFill });
+        raster::Laying fill (out, l.well, l.wetFill);
         if (copies)
             fill.withCopies (marks, { &wetFull, &bothFull, nullptr });
         raster::fill (out, wetTrace.fill, scale, traces, fill);
-        raster::Laying peak (out, { &l.wetPeak });
+        raster::Laying peak (out, l.wetPeak);
         raster::fill (out, wetTrace.peakOutline, scale, traces, peak);
-        raster::Laying line (out, { &l.wetLine });
+        raster::Laying line (out, l.wetLine);
         raster::fill (out, wetTrace.lineOutline, scale, traces, line);
     }
     if (halo.count >= 3)
     {
-        raster::Laying side (out, { &l.halo });
+        raster::Laying side (out, l.halo);
         raster::fill (out, haloPath, scale, traces, side);
     }
     raster::layOver (out, juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlayRuns,

@@ -128,12 +128,12 @@ TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
                 // A line is laid as the fill of its outline.
                 juce::Path outline;
                 juce::PathStrokeType (c.strokeWidth).createStrokedPath (outline, path);
-                Laying laying (out, { &first });
+                Laying laying (out, first);
                 fill (out, outline, c.scale, Region (all), laying);
             }
             else
             {
-                Laying laying = c.second ? Laying (out, { &first, &second }) : Laying (out, { &first });
+                Laying laying = c.second ? Laying (out, first, second) : Laying (out, first);
                 fill (out, path, c.scale, Region (all), laying);
             }
         }
@@ -169,7 +169,7 @@ TEST (Raster, PlainInksOfAnyOpacityLayEveryChannelValueAsTheRendererDoes)
         rows.render (juce::FillType (ink), 1.0f, height);
         {
             juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-            Laying laying (out, { &rows });
+            Laying laying (out, rows);
             fill (out, rectangle, 1.0f, Region ({ width, height }), laying);
         }
         int differ = 0;
@@ -209,8 +209,8 @@ TEST (Raster, AFullCoverCopiedFromAFullPictureIsWhatLayingWouldGive)
     {
         juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
         const juce::Image::BitmapData fullPixels (full, juce::Image::BitmapData::readOnly);
-        Laying laying (out, { &ink });
-        laying.withCopies (marks.data(), { &fullPixels });
+        Laying laying (out, ink);
+        laying.withCopies (marks.data(), { &fullPixels, nullptr, nullptr });
         fill (out, path, scale, Region ({ kWidth, kHeight }), laying);
     }
     EXPECT_EQ (differing (expected, laid), 0);
@@ -315,7 +315,7 @@ TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
             auto laid = background().createCopy();
             {
                 juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-                Laying laying (out, { &ink });
+                Laying laying (out, ink);
                 fill (out, path, shape.scale, region, laying);
                 layOver (out, layerPixels, runs, region);
             }
@@ -398,6 +398,39 @@ TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
             for (int x = 0; x < drawn.getWidth(); ++x)
                 count += shown.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (count, 0);
+    }
+}
+// Row inks hold one colour per row: a fill that varies along x is refused, and laying its rows leaves the picture
+// as it was, where one column's colours would have been laid across it wrongly.
+TEST (Raster, AFillThatVariesAlongTheRowsIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        juce::FillType fill;
+    };
+    const Case cases[] = {
+        { "horizontal", juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 40.0f, 0.0f, false) },
+        { "slanted", juce::ColourGradient (juce::Colours::red, 0.0f, 0.0f, juce::Colours::blue, 40.0f, 30.0f, false) },
+        { "radial", juce::ColourGradient (juce::Colours::red, 20.0f, 15.0f, juce::Colours::blue, 0.0f, 0.0f, true) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RowInks rows;
+        rows.render (c.fill, 1.0f, 30);
+        juce::Image picture (juce::Image::RGB, 40, 30, true);
+        picture.clear (picture.getBounds(), juce::Colours::grey);
+        {
+            juce::Image::BitmapData out (picture, juce::Image::BitmapData::readWrite);
+            Laying laying (out, rows);
+            juce::Path square;
+            square.addRectangle (5.0f, 5.0f, 20.0f, 20.0f);
+            fill (out, square, 1.0f, Region (picture.getBounds()), laying);
+        }
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ (picture.getPixelAt (x, y), juce::Colours::grey) << x << ", " << y;
     }
 }
 } // namespace reverb::ui::raster
