@@ -11,7 +11,7 @@ FUZZ_DIR="$BUILD_DIR/fuzz"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-30}"
 
 cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DREVERB_FUZZERS=ON >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DREVERB_FUZZERS=ON -DREVERB_WERROR=ON >/dev/null
 cmake --build "$FUZZ_DIR" --parallel "$(nproc 2>/dev/null || echo 2)"
 
 targets="${FUZZ_TARGETS:-$(cat "$FUZZ_DIR/tests/fuzz/fuzz_targets.txt")}"
