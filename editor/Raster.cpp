@@ -92,48 +92,11 @@ juce::PixelRGB* Laying::pixel (int x) const noexcept
     return juce::addBytesToPointer (line, x * dest.pixelStride);
 }
 
-void Laying::setEdgeTableYPos (int newY) noexcept
+void Laying::setEdgeTableYPos (int y) noexcept
 {
-    y = newY;
     line = reinterpret_cast<juce::PixelRGB*> (dest.getLinePointer (y));
-    lineMarks = marks != nullptr ? marks + static_cast<std::ptrdiff_t> (y) * dest.width : nullptr;
-    for (int m = 0; m < kMarks; ++m)
-        fullLine[m] = full[m] != nullptr ? full[m]->getLinePointer (y) : nullptr;
     for (int i = 0; i < count; ++i)
         rowInk[i] = inks[i]->at (y);
-}
-
-void Laying::markPixel (int x, std::uint8_t mark) noexcept
-{
-    if (lineMarks != nullptr && mark != kKeep)
-        lineMarks[x] = mark;
-}
-
-// Pixels under full cover: the renderer blends every fill in whole, which is what the full picture of the
-// pixels' mark holds; a stretch of one mark is copied at once.
-void Laying::layFull (int x, int width) noexcept
-{
-    const int end = x + width;
-    while (x < end)
-    {
-        const std::uint8_t mark = lineMarks != nullptr ? lineMarks[x] : 0;
-        int stretch = 1;
-        if (lineMarks != nullptr)
-            while (x + stretch < end && lineMarks[x + stretch] == mark)
-                ++stretch;
-        else
-            stretch = end - x;
-
-        if (lineMarks != nullptr && fullLine[mark] != nullptr)
-            std::memcpy (pixel (x), fullLine[mark] + x * dest.pixelStride,
-                         static_cast<std::size_t> (stretch * dest.pixelStride));
-        else
-            for (int i = 0; i < count; ++i)
-                blendRun (pixel (x), stretch, rowInk[i]);
-        if (lineMarks != nullptr && markFull[mark] != kKeep)
-            std::memset (lineMarks + x, markFull[mark], static_cast<std::size_t> (stretch));
-        x += stretch;
-    }
 }
 
 void Laying::handleEdgeTablePixel (int x, int alphaLevel) noexcept
@@ -141,12 +104,11 @@ void Laying::handleEdgeTablePixel (int x, int alphaLevel) noexcept
     auto* p = pixel (x);
     for (int i = 0; i < count; ++i)
         p->blend (rowInk[i], static_cast<juce::uint32> (alphaLevel));
-    markPixel (x, markPartial);
 }
 
 void Laying::handleEdgeTablePixelFull (int x) noexcept
 {
-    layFull (x, 1);
+    handleEdgeTableLineFull (x, 1);
 }
 
 // A run under partial cover: a plain colour is scaled by the cover once for the run, a gradient per pixel, and
@@ -155,7 +117,7 @@ void Laying::handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
 {
     if (alphaLevel >= 0xff)
     {
-        layFull (x, width);
+        handleEdgeTableLineFull (x, width);
         return;
     }
     for (int i = 0; i < count; ++i)
@@ -170,13 +132,12 @@ void Laying::handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
             for (int k = x; k < x + width; ++k)
                 pixel (k)->blend (ink, static_cast<juce::uint32> (alphaLevel));
     }
-    if (lineMarks != nullptr && markPartial != kKeep)
-        std::memset (lineMarks + x, markPartial, static_cast<std::size_t> (width));
 }
 
 void Laying::handleEdgeTableLineFull (int x, int width) noexcept
 {
-    layFull (x, width);
+    for (int i = 0; i < count; ++i)
+        blendRun (pixel (x), width, rowInk[i]);
 }
 
 //==============================================================================

@@ -28,43 +28,13 @@ private:
 };
 
 /** One pass of fills over an RGB picture, pixel for pixel as JUCE's software renderer lays them, given to
-    juce::EdgeTable::iterate. Each fill is laid in turn on every pixel the table touches, with the table's cover.
-
-    With a marks buffer (a byte per pixel of the picture), a pixel the table covers in full may take a copy
-    instead: the picture `full[m]` holds, for a pixel whose mark is m, what laying the fills over it in full
-    gives. Marks then record what each pixel holds: `markFull[m]` after a full cover of a pixel marked m,
-    `markPartial` after a partial one. A mark of kKeep leaves the mark as it is. */
+    juce::EdgeTable::iterate. Each fill is laid in turn on every pixel the table touches, with the table's cover. */
 class Laying
 {
 public:
-    static constexpr std::uint8_t kKeep = 0xff;
-    static constexpr int kMarks = 3;
-
     Laying (juce::Image::BitmapData& picture, const RowInks& fill);
     /** `second` laid over `first` on each pixel. */
     Laying (juce::Image::BitmapData& picture, const RowInks& first, const RowInks& second);
-
-    /** Copies from full pictures where a pixel is covered in full, one for each mark; null entries lay the fills
-        instead. */
-    template <std::size_t N>
-    Laying& withCopies (std::uint8_t* newMarks, const juce::Image::BitmapData* const (&newFull)[N])
-    {
-        static_assert (N == kMarks, "one full picture, or null, for each mark");
-        marks = newMarks;
-        std::copy (newFull, newFull + N, full);
-        return *this;
-    }
-    /** Marks what the pass leaves in each pixel it touches: after a full cover of a pixel of each mark, and after
-        a partial one. */
-    template <std::size_t N>
-    Laying& withMarks (std::uint8_t* newMarks, const std::uint8_t (&newMarkFull)[N], std::uint8_t newMarkPartial)
-    {
-        static_assert (N == kMarks, "one mark after a full cover for each mark");
-        marks = newMarks;
-        std::copy (newMarkFull, newMarkFull + N, markFull);
-        markPartial = newMarkPartial;
-        return *this;
-    }
 
     void setEdgeTableYPos (int y) noexcept;
     void handleEdgeTablePixel (int x, int alphaLevel) noexcept;
@@ -73,21 +43,12 @@ public:
     void handleEdgeTableLineFull (int x, int width) noexcept;
 
 private:
-    void layFull (int x, int width) noexcept;
-    void markPixel (int x, std::uint8_t mark) noexcept;
     juce::PixelRGB* pixel (int x) const noexcept;
 
     juce::Image::BitmapData& dest;
     const RowInks* inks[2]{};
     int count = 0;
-    std::uint8_t* marks = nullptr;
-    const juce::Image::BitmapData* full[kMarks]{};
-    std::uint8_t markFull[kMarks]{ kKeep, kKeep, kKeep };
-    std::uint8_t markPartial = kKeep;
-    int y = 0;
     juce::PixelRGB* line = nullptr;
-    std::uint8_t* lineMarks = nullptr;
-    const std::uint8_t* fullLine[kMarks]{};
     juce::PixelARGB rowInk[2]{};
 };
 

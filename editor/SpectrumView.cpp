@@ -130,7 +130,6 @@ void SpectrumView::setInks (const Inks& newInks)
     inks = newInks;
     // The wet trace, its fill, the halo, the strip's wet columns and the overlays all take the inks.
     layers.inksStale = true;
-    staleFull();
     if (updateStrip())
         staleUnder (input().plot());
     staleOverlays();
@@ -218,22 +217,13 @@ void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeE
 void SpectrumView::staleAll()
 {
     layers.groundStale = layers.inksStale = true;
-    staleFull();
     staleOverlays();
-}
-
-void SpectrumView::staleFull()
-{
-    layers.fullStale = true;
-    layers.fullWait = 1;
 }
 
 void SpectrumView::staleUnder (juce::Rectangle<float> area)
 {
     layers.underStale.add (pixels (area));
     redraw (pixels (area));
-    if (area.intersects (input().curveArea()))
-        staleFull();
 }
 
 void SpectrumView::redraw (juce::Rectangle<int> pixelArea)

@@ -129,12 +129,8 @@ private:
         int width = 0, height = 0;       // pixels
         juce::Image ground;              // the background alone
         juce::Image under;               // the ground with the balance strip and the decay picture
-        juce::Image dryFull;             // `under` with the dry fill laid over in full
-        juce::Image wetFull;             // `under` with the wet fill laid over in full
-        juce::Image bothFull;            // `dryFull` with the wet fill laid over in full
         juce::Image overlays;            // everything over the spectra, on clear pixels
         juce::Image picture;             // what is shown: `under`, the spectra, the overlays
-        std::vector<std::uint8_t> marks; // per pixel while the spectra are laid: what it holds
         raster::Runs overlayRuns;        // where the overlays hold anything
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
         juce::RectangleList<int> underStale;   // pixels of `under` to draw again
@@ -142,8 +138,6 @@ private:
         juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
         raster::Region traceRegion;            // those of them in the plot, as last drawn
         bool groundStale = true;
-        bool fullStale = true;
-        int fullWait = 0; // paints to let pass before the full pictures are made
         bool inksStale = true;
         bool overlaysStale = true;
         bool pictureStale = true;
@@ -187,7 +181,6 @@ private:
     bool updateStrip();
     // What of the layers is out of date; the caller repaints.
     void staleAll();
-    void staleFull();
     void staleUnder (juce::Rectangle<float> area);
     void staleOverlays();
     /** Only the live de-esser values changed since `before`: what shows them is drawn again and repainted. */
@@ -197,7 +190,6 @@ private:
     /** Brings every layer up to date at `scale`. */
     void render (float scale);
     void renderUnder();
-    void renderFull();
     void renderInks();
     void renderOverlays (const juce::RectangleList<int>& area);
     /** Walks the panes into the traces and the halo, and works out where they reach. */

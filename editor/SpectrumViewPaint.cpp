@@ -123,13 +123,6 @@ constexpr float kPeakShare = 0.45f; // a peak line's alpha, of its trace's line
 constexpr float kPeakWidth = 1.0f;
 constexpr float kLineWidth = 1.3f;
 
-// What a pixel of the spectrum layer holds while the fills are laid: the under-picture, the dry fill over it
-// in full, or anything else.
-constexpr std::uint8_t kUnder = 0;
-constexpr std::uint8_t kDryFull = 1;
-constexpr std::uint8_t kMixed = 2;
-constexpr std::uint8_t kKeep = raster::Laying::kKeep;
-
 void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
 {
     area = area.getIntersection (to.getBounds());
@@ -539,10 +532,9 @@ void SpectrumView::render (float scale)
         l.scale = scale;
         l.width = width;
         l.height = height;
-        for (auto* image : { &l.ground, &l.under, &l.dryFull, &l.wetFull, &l.bothFull, &l.picture })
+        for (auto* image : { &l.ground, &l.under, &l.picture })
             *image = juce::Image (juce::Image::RGB, width, height, false);
         l.overlays = juce::Image (juce::Image::ARGB, width, height, true);
-        l.marks.assign (static_cast<std::size_t> (width) * static_cast<std::size_t> (height), kUnder);
         l.groundStale = l.inksStale = l.overlaysStale = l.modelStale = l.pictureStale = true;
     }
 
@@ -558,18 +550,12 @@ void SpectrumView::render (float scale)
         paintGround (g);
         l.groundStale = false;
         l.underStale = juce::Rectangle<int> (width, height);
-        l.fullStale = true;
-        l.fullWait = 0;
         l.pictureStale = true;
     }
     if (l.inksStale)
         renderInks();
     if (! l.underStale.isEmpty())
         renderUnder();
-    // While the under-picture keeps changing (the decay picture gliding) the fills are laid pixel by pixel; the
-    // full pictures are made once it has stood still for a paint.
-    if (l.fullStale && l.fullWait-- <= 0)
-        renderFull();
     if (l.overlaysStale)
         renderOverlays (juce::Rectangle<int> (width, height));
     else if (! l.overlaysDirty.isEmpty())
@@ -620,31 +606,6 @@ void SpectrumView::renderUnder()
         }
     }
     l.underStale.clear();
-}
-
-void SpectrumView::renderFull()
-{
-    auto& l = layers;
-    const auto area = input().curveArea();
-    const juce::FillType dry (traceFill (area, theme::dryInk, kDryFillAlpha));
-    const juce::FillType well (kWell);
-    const juce::FillType wet (traceFill (area, inks.primary, kWetFillAlpha));
-    const auto lay = [&] (juce::Image& picture, std::initializer_list<const juce::FillType*> fills)
-    {
-        copyPixels (l.under, picture, picture.getBounds());
-        juce::Graphics g (picture);
-        g.addTransform (juce::AffineTransform::scale (l.scale));
-        g.reduceClipRegion (rounded (model.plot));
-        for (const auto* fill : fills)
-        {
-            g.setFillType (*fill);
-            g.fillRect (model.plot.expanded (2.0f));
-        }
-    };
-    lay (l.dryFull, { &dry });
-    lay (l.wetFull, { &well, &wet });
-    lay (l.bothFull, { &dry, &well, &wet });
-    l.fullStale = false;
 }
 
 void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
@@ -912,37 +873,23 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
                 const auto run = rows.runs[(size_t) k];
                 std::memcpy (out.getPixelPointer (run.getStart(), y), under.getPixelPointer (run.getStart(), y),
                              static_cast<std::size_t> (run.getLength() * out.pixelStride));
-                std::fill_n (l.marks.begin() + static_cast<std::ptrdiff_t> (y) * l.width + run.getStart(),
-                             run.getLength(), kUnder);
             }
     }
-    const juce::Image::BitmapData dryFull (l.dryFull, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData wetFull (l.wetFull, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData bothFull (l.bothFull, juce::Image::BitmapData::readOnly);
-    const bool copies = ! l.fullStale;
-    auto* marks = l.marks.data();
     const float scale = l.scale;
 
     // The dry trace is laid whole before the wet one, whose fill covers the dry lines where it lies above them.
     if (dryTrace.shown)
     {
         raster::Laying fill (out, l.dryFill);
-        if (copies)
-            fill.withCopies (marks, { &dryFull, nullptr, nullptr });
-        fill.withMarks (marks, { kDryFull, kKeep, kKeep }, kMixed);
         raster::fill (out, dryTrace.fill, scale, traces, fill);
         raster::Laying peak (out, l.dryPeak);
-        raster::fill (out, dryTrace.peakOutline, scale, traces,
-                      peak.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+        raster::fill (out, dryTrace.peakOutline, scale, traces, peak);
         raster::Laying line (out, l.dryLine);
-        raster::fill (out, dryTrace.lineOutline, scale, traces,
-                      line.withMarks (marks, { kMixed, kMixed, kMixed }, kMixed));
+        raster::fill (out, dryTrace.lineOutline, scale, traces, line);
     }
     if (wetTrace.shown)
     {
         raster::Laying fill (out, l.well, l.wetFill);
-        if (copies)
-            fill.withCopies (marks, { &wetFull, &bothFull, nullptr });
         raster::fill (out, wetTrace.fill, scale, traces, fill);
         raster::Laying peak (out, l.wetPeak);
         raster::fill (out, wetTrace.peakOutline, scale, traces, peak);

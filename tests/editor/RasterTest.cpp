@@ -181,41 +181,6 @@ TEST (Raster, PlainInksOfAnyOpacityLayEveryChannelValueAsTheRendererDoes)
     }
 }
 
-TEST (Raster, AFullCoverCopiedFromAFullPictureIsWhatLayingWouldGive)
-{
-    const float scale = 2.0f;
-    const auto path = trace (scale, true);
-    RowInks ink;
-    ink.render (gradient (scale), scale, kHeight);
-
-    // The full picture: the ink laid over every pixel of the background.
-    auto full = background().createCopy();
-    {
-        juce::Graphics g (full);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.setFillType (gradient (scale));
-        g.fillRect (juce::Rectangle<float> (-1.0f, -1.0f, kWidth, kHeight));
-    }
-    auto expected = background().createCopy();
-    {
-        juce::Graphics g (expected);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.setFillType (gradient (scale));
-        g.fillPath (path);
-    }
-
-    auto laid = background().createCopy();
-    std::vector<std::uint8_t> marks ((size_t) (kWidth * kHeight), 0);
-    {
-        juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-        const juce::Image::BitmapData fullPixels (full, juce::Image::BitmapData::readOnly);
-        Laying laying (out, ink);
-        laying.withCopies (marks.data(), { &fullPixels, nullptr, nullptr });
-        fill (out, path, scale, Region ({ kWidth, kHeight }), laying);
-    }
-    EXPECT_EQ (differing (expected, laid), 0);
-}
-
 TEST (Raster, AnOverlayLaidByItsRunsIsWhatDrawingTheImageGives)
 {
     juce::Image layer (juce::Image::ARGB, kWidth, kHeight, true);
