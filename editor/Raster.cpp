@@ -50,184 +50,116 @@ void blendRun (juce::PixelRGB* run, int count, juce::PixelARGB ink) noexcept
 }
 } // namespace
 
-void RowInks::render (const juce::FillType& fill, float scale, int height)
+void RowInks::render (const juce::FillType& fill, const juce::AffineTransform& toPixels, int height)
 {
-    plain = fill.isColour();
-    rows.assign (static_cast<std::size_t> (std::max (0, height)), juce::PixelARGB());
+    rows.clear();
+    plainInk = fill.colour.getPixelARGB();
+    if (fill.isColour())
+        return;
+    rows.assign (static_cast<std::size_t> (std::max (1, height)), juce::PixelARGB());
     const auto* gradient = fill.gradient.get();
-    const bool alongRows = fill.isColour()
-                           || (gradient != nullptr && ! gradient->isRadial && gradient->point1.x == gradient->point2.x
-                               && fill.transform.mat01 == 0.0f && fill.transform.mat10 == 0.0f);
+    const bool alongRows = gradient != nullptr && ! gradient->isRadial && gradient->point1.x == gradient->point2.x
+                           && fill.transform.mat01 == 0.0f && fill.transform.mat10 == 0.0f;
     if (height <= 0 || ! alongRows)
         return;
 
     juce::Image column (juce::Image::ARGB, 1, height, true);
     {
         juce::Graphics g (column);
-        g.addTransform (juce::AffineTransform::scale (scale));
+        g.addTransform (toPixels);
         g.setFillType (fill);
         // Over a clear pixel a fill leaves exactly the colour it lays: the rectangle reaches past every edge.
-        g.fillRect (
-            juce::Rectangle<float> (-1.0f, -1.0f, 2.0f + 2.0f / scale, 2.0f + static_cast<float> (height) / scale));
+        const auto area = juce::Rectangle<float> (0.0f, 0.0f, 1.0f, (float) height)
+                              .transformedBy (toPixels.inverted())
+                              .expanded (2.0f);
+        g.fillRect (area);
     }
     const juce::Image::BitmapData pixels (column, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < height; ++y)
         rows[static_cast<std::size_t> (y)] = *reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (0, y));
 }
 
-//==============================================================================
-Laying::Laying (juce::Image::BitmapData& picture, const RowInks& fill) : dest (picture), inks{ &fill }, count (1)
-{
-    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3);
-}
-
-Laying::Laying (juce::Image::BitmapData& picture, const RowInks& first, const RowInks& second)
-    : dest (picture), inks{ &first, &second }, count (2)
-{
-    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3);
-}
-
-juce::PixelRGB* Laying::pixel (int x) const noexcept
-{
-    return juce::addBytesToPointer (line, x * dest.pixelStride);
-}
-
-void Laying::setEdgeTableYPos (int y) noexcept
-{
-    line = reinterpret_cast<juce::PixelRGB*> (dest.getLinePointer (y));
-    for (int i = 0; i < count; ++i)
-        rowInk[i] = inks[i]->at (y);
-}
-
-void Laying::handleEdgeTablePixel (int x, int alphaLevel) noexcept
-{
-    auto* p = pixel (x);
-    for (int i = 0; i < count; ++i)
-        p->blend (rowInk[i], static_cast<juce::uint32> (alphaLevel));
-}
-
-void Laying::handleEdgeTablePixelFull (int x) noexcept
-{
-    handleEdgeTableLineFull (x, 1);
-}
-
-// A run under partial cover: a plain colour is scaled by the cover once for the run, a gradient per pixel, and
-// a run the cover leaves opaque counts as full, as in the renderer's own fillers.
-void Laying::handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
-{
-    if (alphaLevel >= 0xff)
-    {
-        handleEdgeTableLineFull (x, width);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-    {
-        auto ink = rowInk[i];
-        if (inks[i]->isPlain())
-        {
-            ink.multiplyAlpha (alphaLevel);
-            blendRun (pixel (x), width, ink); // an opaque ink blends to itself, as setting it would
-        }
-        else
-            for (int k = x; k < x + width; ++k)
-                pixel (k)->blend (ink, static_cast<juce::uint32> (alphaLevel));
-    }
-}
-
-void Laying::handleEdgeTableLineFull (int x, int width) noexcept
-{
-    for (int i = 0; i < count; ++i)
-        blendRun (pixel (x), width, rowInk[i]);
-}
-
-//==============================================================================
-Region::Region (juce::Rectangle<int> area)
-{
-    set (area, area);
-}
-
-void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit)
-{
-    box = {};
-    within = limit;
-    const int height = std::max (0, limit.getBottom());
-    // The rectangles over each row, counted from the rows where they begin and end.
-    counts.assign (static_cast<std::size_t> (height) + 1, 0);
-    for (auto area : rectangles)
-    {
-        area = area.getIntersection (limit);
-        if (area.isEmpty())
-            continue;
-        box = box.isEmpty() ? area : box.getUnion (area);
-        ++counts[static_cast<std::size_t> (area.getY())];
-        --counts[static_cast<std::size_t> (area.getBottom())];
-    }
-    auto& start = runs.rowStart;
-    start.assign (static_cast<std::size_t> (height) + 1, 0);
-    for (int row = 0, over = 0; row < height; ++row)
-    {
-        over += counts[static_cast<std::size_t> (row)];
-        start[static_cast<std::size_t> (row) + 1] = start[static_cast<std::size_t> (row)] + over;
-    }
-    runs.runs.resize (static_cast<std::size_t> (start.back()));
-    std::fill (counts.begin(), counts.end(), 0);
-    for (auto area : rectangles)
-    {
-        area = area.getIntersection (limit);
-        if (area.isEmpty())
-            continue;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            const auto row = static_cast<std::size_t> (y);
-            runs.runs[static_cast<std::size_t> (start[row] + counts[row]++)] = { area.getX(), area.getRight() };
-        }
-    }
-    // Each row's runs in order, those that overlap or touch joined, packed to the front.
-    int kept = 0;
-    for (int y = 0; y < height; ++y)
-    {
-        const auto first = runs.runs.begin() + start[static_cast<std::size_t> (y)];
-        const auto last = runs.runs.begin() + start[static_cast<std::size_t> (y) + 1];
-        const auto byStart = [] (juce::Range<int> a, juce::Range<int> b) { return a.getStart() < b.getStart(); };
-        if (! std::is_sorted (first, last, byStart)) // rectangles given left to right need no sorting
-            std::sort (first, last, byStart);
-        start[static_cast<std::size_t> (y)] = kept;
-        for (auto run = first; run != last; ++run)
-        {
-            auto& previous = runs.runs[static_cast<std::size_t> (kept > 0 ? kept - 1 : 0)];
-            if (kept > start[static_cast<std::size_t> (y)] && run->getStart() <= previous.getEnd())
-                previous = previous.withEnd (std::max (previous.getEnd(), run->getEnd()));
-            else
-                runs.runs[static_cast<std::size_t> (kept++)] = *run;
-        }
-    }
-    start[static_cast<std::size_t> (height)] = kept;
-    runs.runs.resize (static_cast<std::size_t> (kept));
-}
-
 namespace
 {
-// Hands a laying only the parts of the table's runs inside a region. The table walks each row left to right, so
-// a row's region runs are walked once alongside.
-struct Within
+// An edge-table filler that lays row inks over an RGB picture as the renderer's own fillers lay a colour or a
+// gradient: each ink in turn, with the table's cover.
+class RowInkFiller
 {
-    Laying& laying;
-    const Runs& region;
+public:
+    RowInkFiller (juce::Image::BitmapData& picture, std::initializer_list<const RowInks*> laid)
+        : dest (picture), count ((int) laid.size())
+    {
+        std::copy (laid.begin(), laid.end(), inks);
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = reinterpret_cast<juce::PixelRGB*> (dest.getLinePointer (y));
+        for (int i = 0; i < count; ++i)
+            rowInk[i] = inks[i]->at (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            line[x].blend (rowInk[i], static_cast<juce::uint32> (alphaLevel));
+    }
+
+    void handleEdgeTablePixelFull (int x) noexcept { handleEdgeTableLineFull (x, 1); }
+
+    // Under partial cover a plain colour is scaled by the cover once for the run, a gradient per pixel; a run the
+    // cover leaves opaque counts as full.
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
+    {
+        if (alphaLevel >= 0xff)
+        {
+            handleEdgeTableLineFull (x, width);
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            auto ink = rowInk[i];
+            if (inks[i]->isPlain())
+            {
+                ink.multiplyAlpha (alphaLevel);
+                blendRun (line + x, width, ink); // an opaque ink blends to itself, as setting it would
+            }
+            else
+                for (int k = x; k < x + width; ++k)
+                    line[k].blend (ink, static_cast<juce::uint32> (alphaLevel));
+        }
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            blendRun (line + x, width, rowInk[i]);
+    }
+
+private:
+    juce::Image::BitmapData& dest;
+    const RowInks* inks[2]{};
+    int count;
+    juce::PixelRGB* line = nullptr;
+    juce::PixelARGB rowInk[2]{};
+};
+
+// Hands a filler only the parts of the runs it is given that lie inside a region. Each row is walked left to
+// right, so the region's runs of the row are walked once alongside.
+template <typename Filler>
+struct RegionClip
+{
+    Filler& filler;
+    const Region& region;
     const juce::Range<int>* run = nullptr;
     const juce::Range<int>* end = nullptr;
 
     void setEdgeTableYPos (int y) noexcept
     {
-        run = region.runs.data() + region.rowStart[static_cast<std::size_t> (y)];
-        end = region.runs.data() + region.rowStart[static_cast<std::size_t> (y) + 1];
-        laying.setEdgeTableYPos (y);
-    }
-
-    bool inside (int x) noexcept
-    {
-        while (run != end && run->getEnd() <= x)
-            ++run;
-        return run != end && run->getStart() <= x;
+        const auto& runs = region.row (y);
+        run = runs.data();
+        end = run + runs.size();
+        filler.setEdgeTableYPos (y);
     }
 
     template <typename Lay>
@@ -246,24 +178,222 @@ struct Within
 
     void handleEdgeTablePixel (int x, int alphaLevel) noexcept
     {
-        if (inside (x))
-            laying.handleEdgeTablePixel (x, alphaLevel);
+        across (x, 1, [&] (int from, int) { filler.handleEdgeTablePixel (from, alphaLevel); });
     }
     void handleEdgeTablePixelFull (int x) noexcept
     {
-        if (inside (x))
-            laying.handleEdgeTablePixelFull (x);
+        across (x, 1, [&] (int from, int) { filler.handleEdgeTablePixelFull (from); });
     }
     void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
     {
-        across (x, width, [&] (int from, int count) { laying.handleEdgeTableLine (from, count, alphaLevel); });
+        across (x, width, [&] (int from, int count) { filler.handleEdgeTableLine (from, count, alphaLevel); });
     }
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
-        across (x, width, [&] (int from, int count) { laying.handleEdgeTableLineFull (from, count); });
+        across (x, width, [&] (int from, int count) { filler.handleEdgeTableLineFull (from, count); });
     }
 };
 
+// Each row's runs in order, those that overlap or touch joined.
+void sortAndJoin (std::vector<juce::Range<int>>& runs)
+{
+    std::sort (runs.begin(), runs.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
+    std::size_t kept = 0;
+    for (const auto run : runs)
+        if (kept > 0 && run.getStart() <= runs[kept - 1].getEnd())
+            runs[kept - 1] = runs[kept - 1].withEnd (std::max (runs[kept - 1].getEnd(), run.getEnd()));
+        else
+            runs[kept++] = run;
+    runs.resize (kept);
+}
+} // namespace
+
+//==============================================================================
+void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit)
+{
+    within = limit;
+    box = {};
+    rows.resize (static_cast<std::size_t> (std::max (0, limit.getBottom())));
+    for (auto& row : rows)
+        row.clear();
+    for (auto area : rectangles)
+    {
+        area = area.getIntersection (limit);
+        if (area.isEmpty())
+            continue;
+        box = box.isEmpty() ? area : box.getUnion (area);
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            rows[(size_t) y].push_back ({ area.getX(), area.getRight() });
+    }
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        sortAndJoin (rows[(size_t) y]);
+}
+
+//==============================================================================
+void Layer::reset (int width, int height)
+{
+    image = juce::Image (juce::Image::ARGB, width, height, true);
+    runs.assign (static_cast<std::size_t> (height), {});
+}
+
+void Layer::findRuns (juce::Range<int> rowsDrawn)
+{
+    constexpr int kShortestGap = 8; // pixels: a clear stretch shorter than this is laid with the run around it
+    const juce::Image::BitmapData layer (image, juce::Image::BitmapData::readOnly);
+    rowsDrawn = rowsDrawn.getIntersectionWith ({ 0, layer.height });
+    for (int y = rowsDrawn.getStart(); y < rowsDrawn.getEnd(); ++y)
+    {
+        auto& row = runs[(size_t) y];
+        row.clear();
+        const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
+        for (int x = 0; x < layer.width;)
+        {
+            if (pixel[x].getAlpha() == 0)
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            for (int clear = 0; end < layer.width && clear < kShortestGap; ++end)
+                clear = pixel[end].getAlpha() == 0 ? clear + 1 : 0;
+            while (pixel[end - 1].getAlpha() == 0)
+                --end;
+            row.push_back ({ x, end });
+            x = end;
+        }
+    }
+}
+
+//==============================================================================
+Pass::Pass (juce::Image& picture, const Region& r, const juce::AffineTransform& transform)
+    : pixels (picture, juce::Image::BitmapData::readWrite), region (r), toPixels (transform)
+{
+    jassert (pixels.pixelFormat == juce::Image::RGB && pixels.pixelStride == 3);
+}
+
+void Pass::copy (const juce::Image& from)
+{
+    const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
+    const auto area = region.bounds();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (const auto run : region.row (y))
+            std::memcpy (pixels.getPixelPointer (run.getStart(), y), source.getPixelPointer (run.getStart(), y),
+                         static_cast<std::size_t> (run.getLength() * pixels.pixelStride));
+}
+
+template <typename Filler>
+void Pass::fillPath (const juce::Path& path, Filler& filler)
+{
+    // A table lays what lies past its right edge on its last column, so it reaches the limit's right edge, as a
+    // table over the whole limit would; elsewhere a pixel's cover does not depend on the table's bounds.
+    const auto bounds = region.bounds()
+                            .withRight (std::max (region.bounds().getRight(), region.limit().getRight()))
+                            .getIntersection ({ pixels.width, pixels.height });
+    if (region.bounds().isEmpty()
+        || ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (bounds))
+        return;
+    const juce::EdgeTable table (bounds, path, toPixels);
+    RegionClip<Filler> clip{ filler, region };
+    table.iterate (clip);
+}
+
+void Pass::fill (const juce::Path& path, const RowInks& ink)
+{
+    RowInkFiller filler (pixels, { &ink });
+    fillPath (path, filler);
+}
+
+void Pass::fill (const juce::Path& path, const RowInks& first, const RowInks& second)
+{
+    RowInkFiller filler (pixels, { &first, &second });
+    fillPath (path, filler);
+}
+
+// Row by row as the renderer's solid fill of a rectangle goes (RectangleListRegion::SubRectangleIteratorFloat):
+// the edges' cover from the rectangle's place to 1/256 of a pixel, a part-covered column laid row by row as a
+// run of one.
+void Pass::fill (juce::Rectangle<float> area, juce::Colour colour)
+{
+    const RowInks ink (colour);
+    RowInkFiller filler (pixels, { &ink });
+    RegionClip<RowInkFiller> clip{ filler, region };
+    const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (area.transformedBy (toPixels));
+    const auto rows = juce::Range<int> (region.bounds().getY(), region.bounds().getBottom());
+    const auto row = [&] (int y, int leftAlpha, int alpha, int rightAlpha, bool columns)
+    {
+        if (! rows.contains (y))
+            return;
+        clip.setEdgeTableYPos (y);
+        const auto edge = [&] (int x, int edgeAlpha)
+        {
+            if (columns)
+                clip.handleEdgeTableLine (x, 1, edgeAlpha);
+            else
+                clip.handleEdgeTablePixel (x, edgeAlpha);
+        };
+        if (leftAlpha != 0)
+            edge (f.totalLeft, leftAlpha);
+        if (f.right > f.left && alpha != 0)
+            clip.handleEdgeTableLine (f.left, f.right - f.left, alpha);
+        if (rightAlpha != 0)
+            edge (f.right, rightAlpha);
+    };
+    const bool columns = f.bottom - f.top > 1; // the renderer lays a taller rectangle's edge columns as runs
+    if (f.isOnePixelWide())
+    {
+        if (f.topAlpha != 0)
+            row (f.totalTop, f.topAlpha, 0, 0, false);
+        for (int y = f.top; y < f.bottom; ++y)
+            row (y, 0, 0xff, 0, false);
+        if (f.bottomAlpha != 0)
+            row (f.bottom, f.bottomAlpha, 0, 0, false);
+        return;
+    }
+    if (f.topAlpha != 0)
+        row (f.totalTop, f.getTopLeftCornerAlpha(), f.topAlpha, f.getTopRightCornerAlpha(), false);
+    for (int y = f.top; y < f.bottom; ++y)
+        row (y, f.leftAlpha, 0xff, f.rightAlpha, columns);
+    if (f.bottomAlpha != 0)
+        row (f.bottom, f.getBottomLeftCornerAlpha(), f.bottomAlpha, f.getBottomRightCornerAlpha(), false);
+}
+
+void Pass::layOver (const Layer& layer)
+{
+    const juce::Image::BitmapData over (layer.image, juce::Image::BitmapData::readOnly);
+    jassert (over.pixelFormat == juce::Image::ARGB && over.width == pixels.width && over.height == pixels.height);
+    const auto area = region.bounds();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* destRow = reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (y));
+        const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
+        // Both rows' runs are in order and apart: walked side by side, each overlap is laid once.
+        const auto& held = layer.runs[(size_t) y];
+        const auto& laid = region.row (y);
+        for (auto run = held.begin(), part = laid.begin(); run != held.end() && part != laid.end();)
+        {
+            const int start = std::max (run->getStart(), part->getStart());
+            const int end = std::min (run->getEnd(), part->getEnd());
+            // PixelRGB::blend of a premultiplied pixel, channel by channel and without a branch: each channel is
+            // the layer's plus what its transparency lets through, at most 255. A clear pixel leaves it as it is.
+            for (int x = start; x < end; ++x)
+            {
+                auto* dest = destRow + x;
+                const auto* src = srcRow + x;
+                const juce::uint32 clear = 0x100u - src->getAlpha();
+                dest->setARGB (0xff, (juce::uint8) std::min (255u, src->getRed() + ((dest->getRed() * clear) >> 8)),
+                               (juce::uint8) std::min (255u, src->getGreen() + ((dest->getGreen() * clear) >> 8)),
+                               (juce::uint8) std::min (255u, src->getBlue() + ((dest->getBlue() * clear) >> 8)));
+            }
+            if (run->getEnd() < part->getEnd())
+                ++run;
+            else
+                ++part;
+        }
+    }
+}
+
+namespace
+{
 /** Whether the component's origin falls on a whole device pixel: its place in the top-level component, at the
     device pixels per unit there. */
 bool onWholeDevicePixels (const juce::Component& shown, float scale)
@@ -276,95 +406,6 @@ bool onWholeDevicePixels (const juce::Component& shown, float scale)
     return whole (origin.x) && whole (origin.y);
 }
 } // namespace
-
-void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, const Region& region,
-           Laying& laying)
-{
-    // A table lays what lies past its right edge on its last column, so it reaches the limit's right edge, as a
-    // table over the whole limit would; elsewhere a pixel's cover does not depend on the table's bounds.
-    const auto bounds = region.bounds()
-                            .withRight (std::max (region.bounds().getRight(), region.limit().getRight()))
-                            .getIntersection ({ picture.width, picture.height });
-    const auto transform = juce::AffineTransform::scale (scale);
-    if (region.bounds().isEmpty()
-        || ! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
-        return;
-    const juce::EdgeTable table (bounds, path, transform);
-    Within within{ laying, region.rows() };
-    table.iterate (within);
-}
-
-void Runs::of (const juce::Image::BitmapData& layer)
-{
-    constexpr int kShortestGap = 8; // pixels: a clear stretch shorter than this is laid with the run around it
-    rowStart.assign (static_cast<std::size_t> (layer.height) + 1, 0);
-    runs.clear();
-    for (int y = 0; y < layer.height; ++y)
-    {
-        rowStart[static_cast<std::size_t> (y)] = static_cast<int> (runs.size());
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
-        for (int x = 0; x < layer.width;)
-        {
-            if (row[x].getAlpha() == 0)
-            {
-                ++x;
-                continue;
-            }
-            int end = x + 1;
-            for (int clear = 0; end < layer.width && clear < kShortestGap; ++end)
-                clear = row[end].getAlpha() == 0 ? clear + 1 : 0;
-            while (row[end - 1].getAlpha() == 0)
-                --end;
-            runs.push_back ({ x, end });
-            x = end;
-        }
-    }
-    rowStart[static_cast<std::size_t> (layer.height)] = static_cast<int> (runs.size());
-}
-
-void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs,
-              const Region& region)
-{
-    jassert (picture.pixelFormat == juce::Image::RGB && picture.pixelStride == 3
-             && layer.pixelFormat == juce::Image::ARGB);
-    const auto& within = region.rows();
-    const int height = std::min ({ picture.height, layer.height, static_cast<int> (runs.rowStart.size()) - 1,
-                                   static_cast<int> (within.rowStart.size()) - 1 });
-    const auto row = [] (const Runs& of, int y)
-    {
-        const auto* data = of.runs.data();
-        return std::make_pair (data + of.rowStart[static_cast<std::size_t> (y)],
-                               data + of.rowStart[static_cast<std::size_t> (y) + 1]);
-    };
-    for (int y = 0; y < height; ++y)
-    {
-        auto* destRow = reinterpret_cast<juce::PixelRGB*> (picture.getLinePointer (y));
-        const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
-        // Both rows' runs are in order and apart: walked side by side, each overlap is laid once.
-        auto [run, runsEnd] = row (runs, y);
-        auto [area, areasEnd] = row (within, y);
-        while (run != runsEnd && area != areasEnd)
-        {
-            const int start = std::max (run->getStart(), area->getStart());
-            const int end = std::min ({ run->getEnd(), area->getEnd(), picture.width });
-            auto* dest = destRow + start;
-            const auto* src = srcRow + start;
-            // PixelRGB::blend of a premultiplied pixel, channel by channel and without a branch: each channel is
-            // the layer's plus what its transparency lets through, at most 255. A clear pixel leaves it as it is.
-            for (int x = start; x < end; ++x, ++dest, ++src)
-            {
-                const juce::uint32 clear = 0x100u - src->getAlpha();
-                dest->setARGB (0xff, (juce::uint8) std::min (255u, src->getRed() + ((dest->getRed() * clear) >> 8)),
-                               (juce::uint8) std::min (255u, src->getGreen() + ((dest->getGreen() * clear) >> 8)),
-                               (juce::uint8) std::min (255u, src->getBlue() + ((dest->getBlue() * clear) >> 8)));
-            }
-            if (run->getEnd() < area->getEnd())
-                ++run;
-            else
-                ++area;
-        }
-    }
-}
 
 void show (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown)
 {

@@ -2,98 +2,95 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace reverb::ui::raster
 {
-/** What a fill lays on each row of a picture: a plain colour, or a gradient running from top to bottom. The row
-    colours are rendered once by JUCE itself into a one-pixel-wide column, so they are the renderer's own to the
-    last bit. Premultiplied. */
+/** What a fill lays on each row of a picture: a plain colour, or a gradient running from top to bottom, rendered
+    once by JUCE itself into a one-pixel-wide column, so that the rows are the renderer's own to the last bit.
+    Premultiplied. */
 class RowInks
 {
 public:
-    /** The colours of `fill` for rows 0 to height - 1 of a picture drawn at `scale` from the component's origin.
-        A fill that varies along x (an image, a radial or a slanted gradient) has no one colour per row: it is
-        refused, and the rows lay nothing. */
-    void render (const juce::FillType& fill, float scale, int height);
+    RowInks() = default;
+    /** A plain colour on every row; allocates nothing. */
+    explicit RowInks (juce::Colour colour) noexcept : plainInk (colour.getPixelARGB()) {}
 
-    juce::PixelARGB at (int y) const noexcept { return rows[static_cast<std::size_t> (y)]; }
-    bool isPlain() const noexcept { return plain; }
+    /** The colours of `fill` for rows 0 to height - 1 of a picture drawn at `toPixels`. A fill that varies along
+        x (an image, a radial or a slanted gradient) has no one colour per row: it is refused, and lays nothing. */
+    void render (const juce::FillType& fill, const juce::AffineTransform& toPixels, int height);
 
-private:
-    std::vector<juce::PixelARGB> rows;
-    bool plain = true;
-};
-
-/** One pass of fills over an RGB picture, pixel for pixel as JUCE's software renderer lays them, given to
-    juce::EdgeTable::iterate. Each fill is laid in turn on every pixel the table touches, with the table's cover. */
-class Laying
-{
-public:
-    Laying (juce::Image::BitmapData& picture, const RowInks& fill);
-    /** `second` laid over `first` on each pixel. */
-    Laying (juce::Image::BitmapData& picture, const RowInks& first, const RowInks& second);
-
-    void setEdgeTableYPos (int y) noexcept;
-    void handleEdgeTablePixel (int x, int alphaLevel) noexcept;
-    void handleEdgeTablePixelFull (int x) noexcept;
-    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept;
-    void handleEdgeTableLineFull (int x, int width) noexcept;
+    juce::PixelARGB at (int y) const noexcept { return rows.empty() ? plainInk : rows[(size_t) y]; }
+    bool isPlain() const noexcept { return rows.empty(); }
 
 private:
-    juce::PixelRGB* pixel (int x) const noexcept;
-
-    juce::Image::BitmapData& dest;
-    const RowInks* inks[2]{};
-    int count = 0;
-    juce::PixelRGB* line = nullptr;
-    juce::PixelARGB rowInk[2]{};
+    std::vector<juce::PixelARGB> rows; // empty for a plain colour
+    juce::PixelARGB plainInk;
 };
 
-/** Where a premultiplied ARGB layer holds anything: runs of columns, row by row, that a clear stretch of fewer
-    than a few pixels does not part. */
-struct Runs
-{
-    /** Finds the runs of a layer. */
-    void of (const juce::Image::BitmapData& layer);
+/** Runs of columns, row by row: each row's in order and apart from one another. The storage is kept. */
+using RowRuns = std::vector<std::vector<juce::Range<int>>>;
 
-    std::vector<int> rowStart; // row y's runs are runs[rowStart[y]] up to runs[rowStart[y + 1]]
-    std::vector<juce::Range<int>> runs;
-};
-
-/** The pixels of a picture a pass may lay, row by row: runs of columns, in order, apart from one another. A
-    pixel inside is laid exactly as if the pass laid the whole picture. */
+/** The pixels of a picture a pass may lay, as runs of columns row by row. A pixel inside is laid exactly as if
+    the pass laid the whole picture. */
 class Region
 {
 public:
-    Region() = default;
-    explicit Region (juce::Rectangle<int> area);
-
-    /** The pixels of the rectangles, which may overlap, that lie within `limit`; the storage is kept. */
+    /** The pixels of the rectangles, which may overlap, that lie within `limit`. */
     void set (const juce::RectangleList<int>& rectangles, juce::Rectangle<int> limit);
 
     juce::Rectangle<int> bounds() const noexcept { return box; }
-    /** The limit the region was set within. */
     juce::Rectangle<int> limit() const noexcept { return within; }
-    const Runs& rows() const noexcept { return runs; }
+    const std::vector<juce::Range<int>>& row (int y) const noexcept { return rows[(size_t) y]; }
 
 private:
-    Runs runs;
+    RowRuns rows;
     juce::Rectangle<int> box, within;
-    std::vector<int> counts; // per row, while the runs are gathered
 };
 
-/** Fills a path on an RGB picture drawn at `scale`, within `region` (picture pixels), as JUCE would fill it
-    with `laying`'s fills. */
-void fill (juce::Image::BitmapData& picture, const juce::Path& path, float scale, const Region& region,
-           Laying& laying);
+/** A premultiplied ARGB layer the size of a picture, drawn into with JUCE and laid over the picture only where it
+    holds anything. */
+class Layer
+{
+public:
+    /** A clear layer of a size. */
+    void reset (int width, int height);
+    /** Finds again where the rows hold anything, after they were drawn into. */
+    void findRuns (juce::Range<int> rowsDrawn);
 
-/** Lays a premultiplied ARGB layer of the picture's size over the picture within `region`, as
-    juce::Graphics::drawImageAt does, only where its runs are. */
-void layOver (juce::Image::BitmapData& picture, const juce::Image::BitmapData& layer, const Runs& runs,
-              const Region& region);
+    juce::Image image;
+
+private:
+    friend class Pass;
+    RowRuns runs;
+};
+
+/** Lays into an RGB picture, only within a region, as JUCE's software renderer would draw the same over the whole
+    picture: one pass over the pixels a paint needs again, in the order the layers lie. */
+class Pass
+{
+public:
+    /** Draws at `toPixels` (from the component's units to the picture's pixels) within `region`. */
+    Pass (juce::Image& picture, const Region& region, const juce::AffineTransform& toPixels);
+
+    /** The region's pixels of a picture of the same size. */
+    void copy (const juce::Image& from);
+    /** Fills a path with `ink`, or with `second` laid over `first` on each pixel. */
+    void fill (const juce::Path& path, const RowInks& ink);
+    void fill (const juce::Path& path, const RowInks& first, const RowInks& second);
+    /** Fills a rectangle with a plain colour, as juce::Graphics::fillRect does. */
+    void fill (juce::Rectangle<float> area, juce::Colour colour);
+    /** Lays a layer over the picture, as juce::Graphics::drawImageAt does. */
+    void layOver (const Layer& layer);
+
+private:
+    template <typename Filler>
+    void fillPath (const juce::Path& path, Filler& filler);
+
+    juce::Image::BitmapData pixels;
+    const Region& region;
+    juce::AffineTransform toPixels;
+};
 
 /** Shows a picture of `shown` drawn at `scale` device pixels per unit, pixel for pixel: as an image fill where
     only part of it is repainted, as an image otherwise. */

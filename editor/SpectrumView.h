@@ -129,9 +129,8 @@ private:
         int width = 0, height = 0;       // pixels
         juce::Image ground;              // the background alone
         juce::Image under;               // the ground with the balance strip and the decay picture
-        juce::Image overlays;            // everything over the spectra, on clear pixels
+        raster::Layer overlays;          // everything over the spectra
         juce::Image picture;             // what is shown: `under`, the spectra, the overlays
-        raster::Runs overlayRuns;        // where the overlays hold anything
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
         juce::RectangleList<int> underStale;   // pixels of `under` to draw again
         juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it

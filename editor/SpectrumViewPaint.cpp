@@ -534,7 +534,7 @@ void SpectrumView::render (float scale)
         l.height = height;
         for (auto* image : { &l.ground, &l.under, &l.picture })
             *image = juce::Image (juce::Image::RGB, width, height, false);
-        l.overlays = juce::Image (juce::Image::ARGB, width, height, true);
+        l.overlays.reset (width, height);
         l.groundStale = l.inksStale = l.overlaysStale = l.modelStale = l.pictureStale = true;
     }
 
@@ -576,14 +576,15 @@ void SpectrumView::renderInks()
     auto& l = layers;
     const auto area = input().curveArea();
     const float haloAlpha = isHot (Target::WidthChip) || isHot (Target::Width) ? 0.45f : 0.26f;
-    l.dryFill.render (traceFill (area, theme::dryInk, kDryFillAlpha), l.scale, l.height);
-    l.dryPeak.render (traceLine (area, theme::dryInk, kPeakShare * kDryLineAlpha), l.scale, l.height);
-    l.dryLine.render (traceLine (area, theme::dryInk, kDryLineAlpha), l.scale, l.height);
-    l.well.render (kWell, l.scale, l.height);
-    l.wetFill.render (traceFill (area, inks.primary, kWetFillAlpha), l.scale, l.height);
-    l.wetPeak.render (traceLine (area, inks.primary, kPeakShare * kWetLineAlpha), l.scale, l.height);
-    l.wetLine.render (traceLine (area, inks.primary, kWetLineAlpha), l.scale, l.height);
-    l.halo.render (traceLine (area, inks.secondary, haloAlpha), l.scale, l.height);
+    const auto toPixels = juce::AffineTransform::scale (l.scale);
+    l.dryFill.render (traceFill (area, theme::dryInk, kDryFillAlpha), toPixels, l.height);
+    l.dryPeak.render (traceLine (area, theme::dryInk, kPeakShare * kDryLineAlpha), toPixels, l.height);
+    l.dryLine.render (traceLine (area, theme::dryInk, kDryLineAlpha), toPixels, l.height);
+    l.well.render (kWell, toPixels, l.height);
+    l.wetFill.render (traceFill (area, inks.primary, kWetFillAlpha), toPixels, l.height);
+    l.wetPeak.render (traceLine (area, inks.primary, kPeakShare * kWetLineAlpha), toPixels, l.height);
+    l.wetLine.render (traceLine (area, inks.primary, kWetLineAlpha), toPixels, l.height);
+    l.halo.render (traceLine (area, inks.secondary, haloAlpha), toPixels, l.height);
     l.inksStale = false;
 }
 
@@ -612,15 +613,16 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
 {
     auto& l = layers;
     for (const auto& r : area)
-        l.overlays.clear (r);
+        l.overlays.image.clear (r);
     {
-        juce::Graphics g (l.overlays);
+        juce::Graphics g (l.overlays.image);
         g.reduceClipRegion (area);
         g.addTransform (juce::AffineTransform::scale (l.scale));
         g.reduceClipRegion (rounded (model.plot));
         paintOverlays (g);
     }
-    l.overlayRuns.of (juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly));
+    const auto drawn = area.getBounds();
+    l.overlays.findRuns ({ drawn.getY(), drawn.getBottom() });
     l.overlaysStale = false;
     l.overlaysDirty.clear();
 }
@@ -863,45 +865,23 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
         if (! plot.contains (r))
             copyPixels (l.under, l.picture, r.getIntersection ({ l.width, l.height }));
 
-    juce::Image::BitmapData out (l.picture, juce::Image::BitmapData::readWrite);
-    {
-        const juce::Image::BitmapData under (l.under, juce::Image::BitmapData::readOnly);
-        const auto& rows = traces.rows();
-        for (int y = 0; y + 1 < (int) rows.rowStart.size(); ++y)
-            for (int k = rows.rowStart[(size_t) y]; k < rows.rowStart[(size_t) y + 1]; ++k)
-            {
-                const auto run = rows.runs[(size_t) k];
-                std::memcpy (out.getPixelPointer (run.getStart(), y), under.getPixelPointer (run.getStart(), y),
-                             static_cast<std::size_t> (run.getLength() * out.pixelStride));
-            }
-    }
-    const float scale = l.scale;
-
+    raster::Pass pass (l.picture, traces, juce::AffineTransform::scale (l.scale));
+    pass.copy (l.under);
     // The dry trace is laid whole before the wet one, whose fill covers the dry lines where it lies above them.
     if (dryTrace.shown)
     {
-        raster::Laying fill (out, l.dryFill);
-        raster::fill (out, dryTrace.fill, scale, traces, fill);
-        raster::Laying peak (out, l.dryPeak);
-        raster::fill (out, dryTrace.peakOutline, scale, traces, peak);
-        raster::Laying line (out, l.dryLine);
-        raster::fill (out, dryTrace.lineOutline, scale, traces, line);
+        pass.fill (dryTrace.fill, l.dryFill);
+        pass.fill (dryTrace.peakOutline, l.dryPeak);
+        pass.fill (dryTrace.lineOutline, l.dryLine);
     }
     if (wetTrace.shown)
     {
-        raster::Laying fill (out, l.well, l.wetFill);
-        raster::fill (out, wetTrace.fill, scale, traces, fill);
-        raster::Laying peak (out, l.wetPeak);
-        raster::fill (out, wetTrace.peakOutline, scale, traces, peak);
-        raster::Laying line (out, l.wetLine);
-        raster::fill (out, wetTrace.lineOutline, scale, traces, line);
+        pass.fill (wetTrace.fill, l.well, l.wetFill);
+        pass.fill (wetTrace.peakOutline, l.wetPeak);
+        pass.fill (wetTrace.lineOutline, l.wetLine);
     }
     if (halo.count >= 3)
-    {
-        raster::Laying side (out, l.halo);
-        raster::fill (out, haloPath, scale, traces, side);
-    }
-    raster::layOver (out, juce::Image::BitmapData (l.overlays, juce::Image::BitmapData::readOnly), l.overlayRuns,
-                     traces);
+        pass.fill (haloPath, l.halo);
+    pass.layOver (l.overlays);
 }
 } // namespace reverb::ui

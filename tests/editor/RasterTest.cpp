@@ -64,6 +64,31 @@ juce::FillType gradient (float scale)
                                                            kHeight / scale));
 }
 
+/** Every pixel of a picture of the test's size. */
+const Region& whole()
+{
+    static const Region all = []
+    {
+        Region region;
+        region.set (juce::Rectangle<int> (kWidth, kHeight), { kWidth, kHeight });
+        return region;
+    }();
+    return all;
+}
+
+/** A layer of the test's size holding what `draw` draws, with its runs found. */
+Layer layerOf (const std::function<void (juce::Graphics&)>& draw)
+{
+    Layer layer;
+    layer.reset (kWidth, kHeight);
+    {
+        juce::Graphics g (layer.image);
+        draw (g);
+    }
+    layer.findRuns ({ 0, kHeight });
+    return layer;
+}
+
 int differing (const juce::Image& a, const juce::Image& b)
 {
     int count = 0;
@@ -116,26 +141,24 @@ TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
         }
 
         auto laid = background().createCopy();
+        const auto toPixels = juce::AffineTransform::scale (c.scale);
         RowInks first, second;
-        first.render (c.first (c.scale), c.scale, kHeight);
+        first.render (c.first (c.scale), toPixels, kHeight);
         if (c.second)
-            second.render (c.second (c.scale), c.scale, kHeight);
+            second.render (c.second (c.scale), toPixels, kHeight);
         {
-            juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-            const juce::Rectangle<int> all (kWidth, kHeight);
+            Pass pass (laid, whole(), toPixels);
             if (c.strokeWidth > 0.0f)
             {
                 // A line is laid as the fill of its outline.
                 juce::Path outline;
                 juce::PathStrokeType (c.strokeWidth).createStrokedPath (outline, path);
-                Laying laying (out, first);
-                fill (out, outline, c.scale, Region (all), laying);
+                pass.fill (outline, first);
             }
+            else if (c.second)
+                pass.fill (path, first, second);
             else
-            {
-                Laying laying = c.second ? Laying (out, first, second) : Laying (out, first);
-                fill (out, path, c.scale, Region (all), laying);
-            }
+                pass.fill (path, first);
         }
         EXPECT_EQ (differing (expected, laid), 0);
     }
@@ -166,11 +189,11 @@ TEST (Raster, PlainInksOfAnyOpacityLayEveryChannelValueAsTheRendererDoes)
         }
         auto laid = under.createCopy();
         RowInks rows;
-        rows.render (juce::FillType (ink), 1.0f, height);
+        rows.render (juce::FillType (ink), {}, height);
         {
-            juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-            Laying laying (out, rows);
-            fill (out, rectangle, 1.0f, Region ({ width, height }), laying);
+            Region all;
+            all.set (juce::Rectangle<int> (width, height), { width, height });
+            Pass (laid, all, {}).fill (rectangle, rows);
         }
         int differ = 0;
         for (int y = 0; y < height; ++y)
@@ -183,44 +206,34 @@ TEST (Raster, PlainInksOfAnyOpacityLayEveryChannelValueAsTheRendererDoes)
 
 TEST (Raster, AnOverlayLaidByItsRunsIsWhatDrawingTheImageGives)
 {
-    juce::Image layer (juce::Image::ARGB, kWidth, kHeight, true);
-    {
-        juce::Graphics g (layer);
-        g.setColour (juce::Colours::orange.withAlpha (0.7f));
-        g.drawEllipse (10.5f, 8.5f, 30.0f, 20.0f, 2.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.35f));
-        g.drawLine (0.0f, 50.0f, (float) kWidth, 40.0f, 1.4f);
-        g.fillRect (60, 5, 3, 3); // apart from the others by more than the runs join across
-    }
+    const auto layer = layerOf (
+        [] (juce::Graphics& g)
+        {
+            g.setColour (juce::Colours::orange.withAlpha (0.7f));
+            g.drawEllipse (10.5f, 8.5f, 30.0f, 20.0f, 2.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.35f));
+            g.drawLine (0.0f, 50.0f, (float) kWidth, 40.0f, 1.4f);
+            g.fillRect (60, 5, 3, 3); // apart from the others by more than the runs join across
+        });
     auto expected = background().createCopy();
     {
         juce::Graphics g (expected);
-        g.drawImageAt (layer, 0, 0);
+        g.drawImageAt (layer.image, 0, 0);
     }
 
     auto laid = background().createCopy();
-    {
-        juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-        const juce::Image::BitmapData pixels (layer, juce::Image::BitmapData::readOnly);
-        Runs runs;
-        runs.of (pixels);
-        EXPECT_GT (runs.runs.size(), 0u);
-        layOver (out, pixels, runs, Region ({ kWidth, kHeight }));
-    }
+    Pass (laid, whole(), {}).layOver (layer);
     EXPECT_EQ (differing (expected, laid), 0);
 }
 
 TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
 {
-    juce::Image layer (juce::Image::ARGB, kWidth, kHeight, true);
-    {
-        juce::Graphics g (layer);
-        g.setColour (juce::Colours::orange.withAlpha (0.6f));
-        g.drawEllipse (8.5f, 6.5f, 60.0f, 40.0f, 3.0f);
-    }
-    const juce::Image::BitmapData layerPixels (layer, juce::Image::BitmapData::readOnly);
-    Runs runs;
-    runs.of (layerPixels);
+    const auto layer = layerOf (
+        [] (juce::Graphics& g)
+        {
+            g.setColour (juce::Colours::orange.withAlpha (0.6f));
+            g.drawEllipse (8.5f, 6.5f, 60.0f, 40.0f, 3.0f);
+        });
 
     struct Shape
     {
@@ -263,10 +276,11 @@ TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
                 g.setFillType (fillType);
                 g.fillPath (path);
             }
-            g.drawImageAt (layer, 0, 0);
+            g.drawImageAt (layer.image, 0, 0);
         }
+        const auto toPixels = juce::AffineTransform::scale (shape.scale);
         RowInks ink;
-        ink.render (fillType, shape.scale, kHeight);
+        ink.render (fillType, toPixels, kHeight);
 
         for (const auto& rectangles : regions)
         {
@@ -279,10 +293,9 @@ TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
 
             auto laid = background().createCopy();
             {
-                juce::Image::BitmapData out (laid, juce::Image::BitmapData::readWrite);
-                Laying laying (out, ink);
-                fill (out, path, shape.scale, region, laying);
-                layOver (out, layerPixels, runs, region);
+                Pass pass (laid, region, toPixels);
+                pass.fill (path, ink);
+                pass.layOver (layer);
             }
             const auto untouched = background();
             int wrong = 0;
@@ -383,18 +396,14 @@ TEST (Raster, AFillThatVariesAlongTheRowsIsRefused)
     {
         SCOPED_TRACE (c.name);
         RowInks rows;
-        rows.render (c.fill, 1.0f, 30);
-        juce::Image picture (juce::Image::RGB, 40, 30, true);
+        rows.render (c.fill, {}, kHeight);
+        juce::Image picture (juce::Image::RGB, kWidth, kHeight, true);
         picture.clear (picture.getBounds(), juce::Colours::grey);
-        {
-            juce::Image::BitmapData out (picture, juce::Image::BitmapData::readWrite);
-            Laying laying (out, rows);
-            juce::Path square;
-            square.addRectangle (5.0f, 5.0f, 20.0f, 20.0f);
-            fill (out, square, 1.0f, Region (picture.getBounds()), laying);
-        }
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
+        juce::Path square;
+        square.addRectangle (5.0f, 5.0f, 20.0f, 20.0f);
+        Pass (picture, whole(), {}).fill (square, rows);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
                 ASSERT_EQ (picture.getPixelAt (x, y), juce::Colours::grey) << x << ", " << y;
     }
 }
