@@ -21,14 +21,16 @@ bool PickCurve::tick (double dt)
     return pickScale.top != top || pickScale.span != span;
 }
 
-void PickCurve::paint (juce::Graphics& g, juce::Rectangle<float> box, float alpha)
+void PickCurve::shape (juce::Rectangle<float> box, float alpha, Shapes& shapes)
 {
+    shapes.area.clear();
+    shapes.line.clear();
     pickPath.fill (picture, pickScale.top, pickScale.span, { box.getX(), box.getY(), box.getWidth(), box.getHeight() });
     if (! pickPath.has)
         return;
 
     juce::Path line;
-    juce::Path area;
+    auto& area = shapes.area;
     area.startNewSubPath (pickPath.start.x, pickPath.start.y);
     for (size_t i = 0; i < pickPath.points.size(); ++i)
     {
@@ -41,11 +43,10 @@ void PickCurve::paint (juce::Graphics& g, juce::Rectangle<float> box, float alph
     }
     area.lineTo (pickPath.end.x, pickPath.end.y);
     area.closeSubPath();
+    juce::PathStrokeType (1.2f).createStrokedPath (shapes.line, line);
 
-    g.setGradientFill (juce::ColourGradient (inks.primary.withAlpha (0.05f * alpha), 0.0f, pickPath.areaTop,
-                                             inks.primary.withAlpha (0.0f), 0.0f, pickPath.areaBottom, false));
-    g.fillPath (area);
-    g.setColour (inks.secondary.withAlpha (0.45f * alpha));
-    g.strokePath (line, juce::PathStrokeType (1.2f));
+    shapes.areaInk = juce::ColourGradient (inks.primary.withAlpha (0.05f * alpha), 0.0f, pickPath.areaTop,
+                                           inks.primary.withAlpha (0.0f), 0.0f, pickPath.areaBottom, false);
+    shapes.lineInk = inks.secondary.withAlpha (0.45f * alpha);
 }
 } // namespace reverb::ui

@@ -11,17 +11,25 @@ namespace reverb::ui
 {
 /** The decay picture behind the response graph: the reverb tail's envelope for the current settings, on
     a scale that glides between pictures. The editor hands it a picture and the elapsed time on every tick
-    once the atlas is ready; the graph's backdrop paints it. Message thread. */
+    once the atlas is ready; the graph lays its shapes under the spectra. Message thread. */
 class PickCurve
 {
 public:
+    /** The envelope as shapes to fill: the area under it with a gradient down the rows, and its line's outline. */
+    struct Shapes
+    {
+        juce::Path area, line;
+        juce::ColourGradient areaInk;
+        juce::Colour lineInk;
+    };
+
     /** Takes a copy of the picture (reusing the storage) and retargets the scale; true when what it paints
         changed. */
     bool setPicture (const vendrel::space::reverb::PickPicture& next);
     /** Moves the scale towards its targets; true when it moved. */
     bool tick (double dt);
-    /** Paints the envelope in `box` at `alpha`; nothing until a valid picture arrived. */
-    void paint (juce::Graphics& g, juce::Rectangle<float> box, float alpha);
+    /** The envelope in `box` at `alpha`, into `shapes`; empty shapes until a valid picture arrived. */
+    void shape (juce::Rectangle<float> box, float alpha, Shapes& shapes);
 
     vendrel::space::reverb::PickPicture picture;
     graph::PickScale pickScale;

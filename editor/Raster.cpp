@@ -58,7 +58,8 @@ void RowInks::render (const juce::FillType& fill, const juce::AffineTransform& t
         return;
     rows.assign (static_cast<std::size_t> (std::max (1, height)), juce::PixelARGB());
     const auto* gradient = fill.gradient.get();
-    const bool alongRows = gradient != nullptr && ! gradient->isRadial && gradient->point1.x == gradient->point2.x
+    const bool alongRows = gradient != nullptr && gradient->getNumColours() > 0 && ! gradient->isRadial
+                           && gradient->point1.x == gradient->point2.x
                            && fill.transform.mat01 == 0.0f && fill.transform.mat10 == 0.0f;
     if (height <= 0 || ! alongRows)
         return;
@@ -284,10 +285,11 @@ void Pass::copy (const juce::Image& from)
 template <typename Filler>
 void Pass::fillPath (const juce::Path& path, Filler& filler)
 {
-    // A table lays what lies past its right edge on its last column, so it reaches the limit's right edge, as a
-    // table over the whole limit would; elsewhere a pixel's cover does not depend on the table's bounds.
-    const auto bounds = region.bounds()
-                            .withRight (std::max (region.bounds().getRight(), region.limit().getRight()))
+    // A table lays what lies past its sides on its edge columns, which then differ from a table over the whole
+    // limit: it spans the limit's columns, and only the region's rows.
+    const auto bounds = region.limit()
+                            .withTop (region.bounds().getY())
+                            .withBottom (region.bounds().getBottom())
                             .getIntersection ({ pixels.width, pixels.height });
     if (region.bounds().isEmpty()
         || ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (bounds))

@@ -17,7 +17,8 @@ public:
     explicit RowInks (juce::Colour colour) noexcept : plainInk (colour.getPixelARGB()) {}
 
     /** The colours of `fill` for rows 0 to height - 1 of a picture drawn at `toPixels`. A fill that varies along
-        x (an image, a radial or a slanted gradient) has no one colour per row: it is refused, and lays nothing. */
+        x (an image, a radial or a slanted gradient) has no one colour per row: it is refused, and lays nothing, as a
+        gradient without colours is. */
     void render (const juce::FillType& fill, const juce::AffineTransform& toPixels, int height);
 
     juce::PixelARGB at (int y) const noexcept { return rows.empty() ? plainInk : rows[(size_t) y]; }

@@ -250,7 +250,8 @@ ReverbEditor::ReverbEditor (ReverbProcessor& owner)
     mixColumn.onLock = [this] { workspace.setMixLocked (! workspace.mixLock.load()); };
     mixColumn.onWetOnly = [this] { workspace.setWetOnly (! workspace.wetOnly.load()); };
     graph.setShowStrip (settings->getBoolValue ("balanceStrip", true));
-    graph.backdrop = [this] (juce::Graphics& g, juce::Rectangle<float> area) { curve.paint (g, area, kBackdropAlpha); };
+    graph.backdrop = [this] (juce::Rectangle<float> area, ui::PickCurve::Shapes& shapes)
+    { curve.shape (area, kBackdropAlpha, shapes); };
 
     for (const auto& row : kFaceTrimRows)
     {

@@ -130,8 +130,7 @@ void SpectrumView::setInks (const Inks& newInks)
     inks = newInks;
     // The wet trace, its fill, the halo, the strip's wet columns and the overlays all take the inks.
     layers.inksStale = true;
-    if (updateStrip())
-        staleUnder (input().plot());
+    updateStrip();
     staleOverlays();
     repaint();
 }
@@ -158,9 +157,8 @@ void SpectrumView::setShowStrip (bool show)
 
 void SpectrumView::backdropChanged()
 {
-    const auto area = input().curveArea().expanded (2.0f);
-    staleUnder (area);
-    repaint (area.getSmallestIntegerContainer());
+    layers.decayStale = true;
+    redrawAndRepaint (input().curveArea().expanded (2.0f));
 }
 
 void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeEssLive liveValues)
@@ -190,11 +188,7 @@ void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeE
     {
         balance.update (*wetPane, *dryPane, frame.sampleRate);
         if (updateStrip())
-        {
-            const auto area = input().plot().withHeight (kStripRepaintPx);
-            staleUnder (area);
-            repaint (area.getSmallestIntegerContainer());
-        }
+            redrawAndRepaint (input().plot().withHeight (kStripRepaintPx));
     }
     if (newSpectrum)
     {
@@ -216,14 +210,14 @@ void SpectrumView::refresh (const CurveFrame& next, bool newSpectrum, views::DeE
 
 void SpectrumView::staleAll()
 {
-    layers.groundStale = layers.inksStale = true;
+    layers.groundStale = layers.decayStale = layers.inksStale = true;
     staleOverlays();
 }
 
-void SpectrumView::staleUnder (juce::Rectangle<float> area)
+void SpectrumView::redrawAndRepaint (juce::Rectangle<float> area)
 {
-    layers.underStale.add (pixels (area));
     redraw (pixels (area));
+    repaint (area.getSmallestIntegerContainer());
 }
 
 void SpectrumView::redraw (juce::Rectangle<int> pixelArea)

@@ -3,6 +3,7 @@
 #include "editor/Balance.h"
 #include "editor/CurveFrame.h"
 #include "editor/Inks.h"
+#include "editor/PickCurve.h"
 #include "editor/Raster.h"
 #include "editor/Tips.h"
 #include "editor/Views.h"
@@ -22,9 +23,9 @@ namespace reverb::ui
 {
 /** The response graph: live dry and wet spectra with the side halo and the wet/dry balance strip, the
     input filters, bass mono, width line, de-esser and decay contours, whose handles and chips edit fifteen
-    parameters. It paints in layers kept at the display's pixel scale, each drawn again only when what it shows
-    changed: the ground with the balance strip and the decay picture, the spectra over it, the overlays over
-    those. Message thread. */
+    parameters. It paints from a picture kept at the display's pixel scale, laid again only where what it shows
+    changed: the ground, then the balance strip, the decay picture and the spectra, then the overlays kept in a
+    layer of their own. Message thread. */
 class SpectrumView : public juce::Component, public TipParts
 {
 public:
@@ -71,7 +72,7 @@ public:
     void setGroundInks (const Inks& newInks);
     /** Shows or hides the balance strip; the bands restart from zero. */
     void setShowStrip (bool show);
-    /** The decay picture the backdrop paints has changed: it is drawn again. */
+    /** The decay picture the backdrop shapes has changed: it is drawn again. */
     void backdropChanged();
 
     /** The frame's parameters with the filters' and the width's taken live from their parameters. */
@@ -86,10 +87,8 @@ public:
 
     /** The background: vignette, grain, frequency and level grids. */
     void paintGround (juce::Graphics& g) const;
-    /** The balance strip's columns and caption, from `strip`. */
-    void paintBalance (juce::Graphics& g) const;
-    /** Everything over the spectra: bass mono, width line, contours, input curve, de-esser, handles, chips and
-        the value bubble, from the model. */
+    /** Everything over the spectra: the strip's caption, bass mono, width line, contours, input curve, de-esser,
+        handles, chips and the value bubble, from the model. */
     void paintOverlays (juce::Graphics& g) const;
     juce::Rectangle<float> stripCaptionBox() const;
 
@@ -102,8 +101,9 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
-    /** Paints the decay picture behind the spectra, in the curve area; the editor sets it once. */
-    std::function<void (juce::Graphics&, juce::Rectangle<float>)> backdrop;
+    /** Shapes the decay picture in the curve area, which the graph lays behind the spectra; the editor sets it
+        once. */
+    std::function<void (juce::Rectangle<float> curveArea, PickCurve::Shapes& shapes)> backdrop;
 
     graph::Drag drag;
     graph::Model model;
@@ -128,15 +128,15 @@ private:
         float scale = 0.0f;
         int width = 0, height = 0;       // pixels
         juce::Image ground;              // the background alone
-        juce::Image under;               // the ground with the balance strip and the decay picture
         raster::Layer overlays;          // everything over the spectra
-        juce::Image picture;             // what is shown: `under`, the spectra, the overlays
-        raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo;
-        juce::RectangleList<int> underStale;   // pixels of `under` to draw again
+        juce::Image picture;             // what is shown: the ground, strip, decay picture, spectra and overlays
+        PickCurve::Shapes decay;         // as the backdrop last shaped it
+        raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo, decayFill;
         juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it
         juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
         raster::Region traceRegion;            // those of them in the plot, as last drawn
         bool groundStale = true;
+        bool decayStale = true;
         bool inksStale = true;
         bool overlaysStale = true;
         bool pictureStale = true;
@@ -180,17 +180,17 @@ private:
     bool updateStrip();
     // What of the layers is out of date; the caller repaints.
     void staleAll();
-    void staleUnder (juce::Rectangle<float> area);
     void staleOverlays();
     /** Only the live de-esser values changed since `before`: what shows them is drawn again and repainted. */
     void liveMoved (views::DeEssLive before);
     /** Pixels of the picture to draw again. */
     void redraw (juce::Rectangle<int> pixelArea);
+    /** An area of the view, in its units, to draw again and repaint. */
+    void redrawAndRepaint (juce::Rectangle<float> area);
     /** Brings every layer up to date at `scale`. */
     void render (float scale);
-    void renderUnder();
     void renderInks();
-    void renderOverlays (const juce::RectangleList<int>& area);
+    void renderOverlays (juce::RectangleList<int> area);
     /** Walks the panes into the traces and the halo, and works out where they reach. */
     void buildTraces();
     /** The traces were built again: only the bands where they moved are drawn again, and repainted. */

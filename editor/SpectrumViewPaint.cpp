@@ -20,6 +20,7 @@ constexpr float kTraceFadeShare = 0.07f; // the traces fade out over the bottom 
 constexpr float kTraceFadeMinPx = 18.0f;
 constexpr int kMaxTraceColumns = views::Halo::kMaxColumns;
 constexpr int kFadedMarginPx = 2; // over a device pixel at the smallest zoom, 75 %
+constexpr float kStripColumnPx = 2.0f; // the balance strip's columns
 constexpr float kBandPx = 2.0f;    // the traces' moves are drawn again in bands of columns this wide
 constexpr int kBandsPerRepaint = 4; // and repainted in runs of at least this many bands
 // What one more rectangle to repaint costs, in device pixels cleared, copied and sent to the display: runs are
@@ -245,7 +246,7 @@ bool SpectrumView::updateStrip()
             stripBands = { plotWidth, map.width, map.highestHz, {} };
             const double logLowest = std::log10 (map.lowestHz);
             const double logSpan = std::log10 (map.highestHz) - logLowest;
-            for (float x = 0.0f; x < plotWidth; x += 2.0f)
+            for (float x = 0.0f; x < plotWidth; x += kStripColumnPx)
             {
                 const double t = juce::jlimit (0.0, 1.0, (x + 1.0) / std::max (1.0, (double) map.width));
                 const double hz = std::pow (10.0, logLowest + logSpan * t);
@@ -278,33 +279,16 @@ bool SpectrumView::updateStrip()
     return true;
 }
 
-void SpectrumView::paintBalance (juce::Graphics& g) const
-{
-    const auto plot = input().plot();
-    const auto box = model.stripBox;
-    if (strip.valid)
-    {
-        g.setColour (theme::line);
-        g.drawHorizontalLine ((int) box.getBottom(), box.getX(), box.getRight());
-        float x = 0.0f;
-        for (const auto column : strip.columns)
-        {
-            if (! column.isTransparent())
-            {
-                g.setColour (column);
-                g.fillRect (plot.getX() + x, box.getY(), 2.0f, box.getHeight() - 1.0f);
-            }
-            x += 2.0f;
-        }
-    }
-    g.setColour (theme::text.withAlpha (0.75f));
-    theme::drawCaps (g, "WET/DRY BALANCE", stripCaptionBox(), 11.0f, 0.1f, juce::Justification::centred);
-}
-
 void SpectrumView::paintOverlays (juce::Graphics& g) const
 {
     const auto& m = model;
     const auto plot = m.plot;
+
+    if (showStrip)
+    {
+        g.setColour (theme::text.withAlpha (0.75f));
+        theme::drawCaps (g, "WET/DRY BALANCE", stripCaptionBox(), 11.0f, 0.1f, juce::Justification::centred);
+    }
 
     if (m.monoOn)
     {
@@ -532,10 +516,10 @@ void SpectrumView::render (float scale)
         l.scale = scale;
         l.width = width;
         l.height = height;
-        for (auto* image : { &l.ground, &l.under, &l.picture })
+        for (auto* image : { &l.ground, &l.picture })
             *image = juce::Image (juce::Image::RGB, width, height, false);
         l.overlays.reset (width, height);
-        l.groundStale = l.inksStale = l.overlaysStale = l.modelStale = l.pictureStale = true;
+        l.groundStale = l.decayStale = l.inksStale = l.overlaysStale = l.modelStale = l.pictureStale = true;
     }
 
     if (l.modelStale)
@@ -549,13 +533,17 @@ void SpectrumView::render (float scale)
         g.addTransform (juce::AffineTransform::scale (scale));
         paintGround (g);
         l.groundStale = false;
-        l.underStale = juce::Rectangle<int> (width, height);
         l.pictureStale = true;
     }
     if (l.inksStale)
         renderInks();
-    if (! l.underStale.isEmpty())
-        renderUnder();
+    if (l.decayStale)
+    {
+        if (backdrop)
+            backdrop (model.curveArea, l.decay);
+        l.decayFill.render (l.decay.areaInk, juce::AffineTransform::scale (scale), height);
+        l.decayStale = false;
+    }
     if (l.overlaysStale)
         renderOverlays (juce::Rectangle<int> (width, height));
     else if (! l.overlaysDirty.isEmpty())
@@ -588,30 +576,14 @@ void SpectrumView::renderInks()
     l.inksStale = false;
 }
 
-void SpectrumView::renderUnder()
+void SpectrumView::renderOverlays (juce::RectangleList<int> area)
 {
     auto& l = layers;
-    for (const auto& area : l.underStale)
-        copyPixels (l.ground, l.under, area);
-    {
-        juce::Graphics g (l.under);
-        g.reduceClipRegion (l.underStale);
-        g.addTransform (juce::AffineTransform::scale (l.scale));
-        g.reduceClipRegion (rounded (model.plot));
-        if (showStrip)
-            paintBalance (g);
-        if (backdrop)
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            backdrop (g, model.curveArea);
-        }
-    }
-    l.underStale.clear();
-}
-
-void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
-{
-    auto& l = layers;
+    // JUCE lays what a path holds past the clip's right edge on its last column: the clip reaches the plot's
+    // right edge, as it does when the layer is drawn whole, through a column that is drawn again as it was.
+    const auto plot = pixels (rounded (model.plot).toFloat());
+    const auto drawn = area.getBounds();
+    area.add (drawn.withLeft (plot.getRight() - 1).withRight (plot.getRight()));
     for (const auto& r : area)
         l.overlays.image.clear (r);
     {
@@ -621,7 +593,6 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
         g.reduceClipRegion (rounded (model.plot));
         paintOverlays (g);
     }
-    const auto drawn = area.getBounds();
     l.overlays.findRuns ({ drawn.getY(), drawn.getBottom() });
     l.overlaysStale = false;
     l.overlaysDirty.clear();
@@ -856,17 +827,27 @@ void SpectrumView::tracesMoved()
 void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
 {
     auto& l = layers;
-    // The spectra and the overlays lie inside the plot, and are laid once on each pixel of the region. Outside
-    // it the picture is the under-picture.
+    // Everything but the ground lies inside the plot, and is laid once on each pixel of the region. Outside it
+    // the picture is the ground.
     const auto plot = pixels (rounded (model.plot).toFloat());
     l.traceRegion.set (area, plot);
-    const auto& traces = l.traceRegion;
     for (const auto& r : area)
         if (! plot.contains (r))
-            copyPixels (l.under, l.picture, r.getIntersection ({ l.width, l.height }));
+            copyPixels (l.ground, l.picture, r.getIntersection ({ l.width, l.height }));
 
-    raster::Pass pass (l.picture, traces, juce::AffineTransform::scale (l.scale));
-    pass.copy (l.under);
+    raster::Pass pass (l.picture, l.traceRegion, juce::AffineTransform::scale (l.scale));
+    pass.copy (l.ground);
+    const auto box = model.stripBox;
+    if (strip.valid && l.traceRegion.bounds().intersects (pixels (box.withHeight (box.getHeight() + 1.0f))))
+    {
+        pass.fill (juce::Rectangle<float> (box.getX(), std::floor (box.getBottom()), box.getWidth(), 1.0f), theme::line);
+        for (size_t i = 0; i < strip.columns.size(); ++i)
+            if (! strip.columns[i].isTransparent())
+                pass.fill ({ box.getX() + kStripColumnPx * (float) i, box.getY(), kStripColumnPx, box.getHeight() - 1.0f },
+                           strip.columns[i]);
+    }
+    pass.fill (l.decay.area, l.decayFill);
+    pass.fill (l.decay.line, raster::RowInks (l.decay.lineInk));
     // The dry trace is laid whole before the wet one, whose fill covers the dry lines where it lies above them.
     if (dryTrace.shown)
     {

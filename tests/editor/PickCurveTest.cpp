@@ -20,7 +20,12 @@ juce::Image paintedIn (PickCurve& curve, juce::Rectangle<float> box)
 {
     juce::Image image (juce::Image::ARGB, 400, 200, true);
     juce::Graphics g (image);
-    curve.paint (g, box, 1.0f);
+    PickCurve::Shapes shapes;
+    curve.shape (box, 1.0f, shapes);
+    g.setGradientFill (shapes.areaInk);
+    g.fillPath (shapes.area);
+    g.setColour (shapes.lineInk);
+    g.fillPath (shapes.line);
     return image;
 }
 
@@ -51,7 +56,7 @@ TEST (PickCurve, TheFirstPictureSetsTheScaleAndLaterOnesGlide)
     EXPECT_DOUBLE_EQ (curve.pickScale.top, -5.0);
 }
 
-TEST (PickCurve, PaintsOnlyAValidPictureAndInsideItsBox)
+TEST (PickCurve, ShapesOnlyAValidPictureAndInsideItsBox)
 {
     PickCurve curve;
     const juce::Rectangle<float> box (50.0f, 20.0f, 300.0f, 160.0f);

@@ -213,13 +213,20 @@ int differing (const juce::Image& a, const juce::Image& b)
     return count;
 }
 
-/** The decay picture a graph's backdrop paints: a band whose height and shade the test moves. */
+/** The decay picture a graph's backdrop shapes: a band whose height and shade the test moves, fading down its
+    rows, under a line. */
 struct Decay
 {
-    void paint (juce::Graphics& g, juce::Rectangle<float> area) const
+    void shape (juce::Rectangle<float> area, PickCurve::Shapes& shapes) const
     {
-        g.setColour (juce::Colours::orange.withAlpha (alpha));
-        g.fillRect (area.withTrimmedTop (area.getHeight() * (1.0f - share)).reduced (0.3f, 0.0f));
+        const auto band = area.withTrimmedTop (area.getHeight() * (1.0f - share)).reduced (0.3f, 0.0f);
+        shapes.area.clear();
+        shapes.area.addRectangle (band);
+        shapes.areaInk = juce::ColourGradient::vertical (juce::Colours::orange.withAlpha (alpha), band.getY(),
+                                                         juce::Colours::orange.withAlpha (0.0f), band.getBottom());
+        shapes.line.clear();
+        shapes.line.addRectangle (band.withHeight (1.2f).translated (0.0f, -0.6f));
+        shapes.lineInk = juce::Colours::white.withAlpha (alpha);
     }
     float share = 0.5f;
     float alpha = 0.3f;
@@ -303,7 +310,7 @@ TEST (SpectrumView, APaintWhereItAskedShowsWhatAFreshGraphPaintsWhole)
             rig.processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
         auto& view = *rig.view;
         Decay decay;
-        view.backdrop = [&decay] (juce::Graphics& g, juce::Rectangle<float> area) { decay.paint (g, area); };
+        view.backdrop = [&decay] (juce::Rectangle<float> area, PickCurve::Shapes& shapes) { decay.shape (area, shapes); };
         views::DeEssLive live;
         view.refresh ({ rig.raw.read(), 48000.0 }, false, live);
         Window window (view, scale, inset);

@@ -264,12 +264,13 @@ TEST (SpectrumViewWindow, TheDeEsserFillsTheExcessOnlyAboveItsThreshold)
 
 TEST (SpectrumViewWindow, SpectraOfKnownSignalsOverTheDecayPicture)
 {
-    PickCurve curve; // outlives the graph, whose last picture still paints it
+    PickCurve curve;
     Graph graph;
     vendrel::space::reverb::PickAtlas atlas;
     atlas.measureAll();
     curve.setPicture (atlas.assemble (graph.raw.read(), kRate));
-    graph.view->backdrop = [&curve] (juce::Graphics& g, juce::Rectangle<float> box) { curve.paint (g, box, 0.65f); };
+    graph.view->backdrop = [&curve] (juce::Rectangle<float> box, PickCurve::Shapes& shapes)
+    { curve.shape (box, 0.65f, shapes); };
     graph.view->backdropChanged();
     graph.tick();
     const auto decayOnly = graph.picture ("decay picture");
