@@ -258,56 +258,49 @@ void SpectrumView::liveMoved (views::DeEssLive before)
     const auto markBefore = model.dipMark;
     lastCurve = model.curve;
     model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
-    juce::RectangleList<float> moved;
-
-    // The detector moves the excess over the threshold and its own line, across the band.
-    const auto [top, bottom] = std::minmax ({ model.input.yDet (before.detector), model.input.yDet (live.detector),
-                                              model.thrY });
-    moved.add ({ model.deessLoX - 1.0f, top - 2.0f, model.deessHiX - model.deessLoX + 3.0f, bottom - top + 4.0f });
-
-    // The reduction moves the input curve where its points moved, the fill under it, and the readout.
-    const auto& now = model.curve;
-    int first = -1, last = -1;
-    for (int i = 0; i < (int) std::min (now.size(), lastCurve.size()); ++i)
-        if (now[(size_t) i].y != lastCurve[(size_t) i].y)
-        {
-            first = first < 0 ? i : first;
-            last = i;
-        }
-    if (now.size() != lastCurve.size())
-        moved.add (model.plot);
-    else if (first >= 0)
-    {
-        // A point moves the segments on both its sides; the stroke reaches past them by half its width.
-        first = std::max (0, first - 1);
-        last = std::min ((int) now.size() - 1, last + 1);
-        // The fill under the curve reaches no further down than its fade.
-        float curveTop = model.plot.getBottom();
-        float curveBottom = std::ceil (model.fillBottom) + kFadedMarginPx + 1.0f;
-        for (int i = first; i <= last; ++i)
-        {
-            curveTop = std::min ({ curveTop, now[(size_t) i].y, lastCurve[(size_t) i].y });
-            curveBottom = std::max ({ curveBottom, now[(size_t) i].y + 2.0f, lastCurve[(size_t) i].y + 2.0f });
-        }
-        const float left = now[(size_t) first].x - 2.0f;
-        const float right = now[(size_t) last].x + 2.0f;
-        moved.add ({ left, curveTop - 2.0f, right - left, curveBottom - curveTop + 2.0f });
-    }
-    const auto readout = [&moved] (graph::Pt mark) { moved.add ({ mark.x - 31.0f, mark.y + 5.0f, 62.0f, 15.0f }); };
-    if (dipBefore)
-        readout (markBefore);
-    if (model.dipOn)
-        readout (model.dipMark);
-
-    // The overlays and the picture are drawn again there, and only that is repainted.
-    for (const auto& area : moved)
+    // The overlays and the picture are drawn again where the values moved what they show, and only that is
+    // repainted.
+    const auto end = [this, &l] (juce::Rectangle<float> area)
     {
         const auto inPlot = area.getIntersection (model.plot);
         if (inPlot.isEmpty())
-            continue;
+            return;
         l.overlaysDirty.add (pixels (inPlot));
         redraw (pixels (inPlot));
         repaint (inPlot.getSmallestIntegerContainer());
+    };
+    Runs runs{ l.scale, {} };
+
+    // The detector moves its line and the excess over the threshold between where it was and where it is.
+    if (differs (before.detector, live.detector))
+    {
+        const auto [top, bottom] = std::minmax ({ model.input.yDet (before.detector), model.input.yDet (live.detector) });
+        end ({ model.deessLoX - 1.0f, top - 2.0f, model.deessHiX - model.deessLoX + 3.0f, bottom - top + 4.0f });
+    }
+
+    // The reduction moves the input curve where its points moved; the fill under it, whose shade follows the rows
+    // alone, changes only between the curve's places. Each moved segment, over the rows both its places span; a
+    // point moves the segments on both its sides, and the stroke reaches past them by half its width.
+    const auto& now = model.curve;
+    if (now.size() != lastCurve.size())
+        end (model.plot);
+    else
+        for (size_t i = 1; i < now.size(); ++i)
+            if (now[i - 1].y != lastCurve[i - 1].y || now[i].y != lastCurve[i].y)
+            {
+                const auto [low, high] = std::minmax ({ now[i - 1].y, now[i].y, lastCurve[i - 1].y, lastCurve[i].y });
+                runs.add ({ now[i - 1].x - 2.0f, low - 2.0f, now[i].x - now[i - 1].x + 4.0f, high - low + 4.0f }, end);
+            }
+    runs.finish (end);
+
+    // The readout shows the reduction under the dip's middle.
+    const auto readout = [&end] (graph::Pt mark) { end ({ mark.x - 31.0f, mark.y + 5.0f, 62.0f, 15.0f }); };
+    if (differs (before.gainReduction, live.gainReduction))
+    {
+        if (dipBefore)
+            readout (markBefore);
+        if (model.dipOn)
+            readout (model.dipMark);
     }
 }
 

@@ -165,6 +165,38 @@ private:
         bool dryShown = false, wetShown = false, haloShown = false;
     };
 
+    /** Joins areas met left to right into runs to repaint, each handed on when it ends. Each rectangle is cleared,
+        copied and sent to the display on its own, so a few hundred thin ones cost more than the pixels they save:
+        a run grows while that adds fewer device pixels than one more rectangle costs. */
+    struct Runs
+    {
+        static constexpr float kRectanglePx = 1000.0f;
+        float scale; // device pixels per unit
+        juce::Rectangle<float> run;
+
+        template <typename End>
+        void add (juce::Rectangle<float> area, End&& end)
+        {
+            const auto joined = run.isEmpty() ? area : run.getUnion (area);
+            const float added = joined.getWidth() * joined.getHeight() - run.getWidth() * run.getHeight()
+                                - area.getWidth() * area.getHeight();
+            if (added * scale * scale <= kRectanglePx)
+                run = joined;
+            else
+            {
+                finish (end);
+                run = area;
+            }
+        }
+        template <typename End>
+        void finish (End&& end)
+        {
+            if (! run.isEmpty())
+                end (run);
+            run = {};
+        }
+    };
+
     graph::Input input() const;
     SideLine::Show sideShow() const;
     bool isHot (graph::Target target) const noexcept { return hover == target || pressed == target; }

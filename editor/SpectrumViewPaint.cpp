@@ -23,9 +23,6 @@ constexpr int kFadedMarginPx = 2; // over a device pixel at the smallest zoom, 7
 constexpr float kStripColumnPx = 2.0f; // the balance strip's columns
 constexpr float kBandPx = 2.0f;    // the traces' moves are drawn again in bands of columns this wide
 constexpr int kBandsPerRepaint = 4; // and repainted in runs of at least this many bands
-// What one more rectangle to repaint costs, in device pixels cleared, copied and sent to the display: runs are
-// repainted as one while that adds fewer pixels than this.
-constexpr float kRepaintRectanglePx = 1000.0f;
 // How far an ink may reach past its outline: JUCE places an edge to 1/256 of a pixel, and lays ink only on the
 // pixels its outline crosses.
 constexpr float kReachMarginPx = 0.25f;
@@ -779,18 +776,15 @@ void SpectrumView::tracesMoved()
         }
     }
 
-    // Repainted: runs of bands, drawn as one where that adds few pixels. Each rectangle is cleared, copied and
-    // sent to the display on its own, so a few hundred thin ones cost more than the pixels they save; one that
-    // grows over the whole plot costs its pixels. They reach past the bands' pixels on every side.
+    // Repainted: runs of bands, reaching past the bands' pixels on every side.
     const auto plotArea = rounded (model.plot).toFloat();
-    juce::Rectangle<float> run;
-    const auto flush = [&]
+    const auto end = [&] (juce::Rectangle<float> run)
     {
         run = run.expanded (kRepaintMarginDevicePx / scale).getIntersection (plotArea);
         if (! run.isEmpty())
             repaint (run.getSmallestIntegerContainer());
-        run = {};
     };
+    Runs runs{ scale, {} };
     const auto moved = [&] (const std::vector<Reach::Span>& now, const std::vector<Reach::Span>& before)
     {
         for (int first = 0; first < bands; first += kBandsPerRepaint)
@@ -800,25 +794,14 @@ void SpectrumView::tracesMoved()
                 span = both (span, both (now[(size_t) b], before[(size_t) b]));
             if (span.isEmpty())
             {
-                flush();
+                runs.finish (end);
                 continue;
             }
             const float top = span.top - kReachMarginPx;
             const float bottom = span.bottom + kReachMarginPx;
-            const juce::Rectangle<float> band ((float) first * kBandPx, top, kBandsPerRepaint * kBandPx,
-                                               bottom - top);
-            const auto joined = run.isEmpty() ? band : run.getUnion (band);
-            const float added = joined.getWidth() * joined.getHeight() - run.getWidth() * run.getHeight()
-                                - band.getWidth() * band.getHeight();
-            if (added * scale * scale > kRepaintRectanglePx)
-            {
-                flush();
-                run = band;
-            }
-            else
-                run = joined;
+            runs.add ({ (float) first * kBandPx, top, kBandsPerRepaint * kBandPx, bottom - top }, end);
         }
-        flush();
+        runs.finish (end);
     };
     moved (reach.dry, lastReach.dry);
     moved (reach.wet, lastReach.wet);

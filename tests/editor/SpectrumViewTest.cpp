@@ -376,6 +376,10 @@ TEST (SpectrumView, LiveValuesRepaintOnlyWhatShowsThem)
     const auto detector = area ({ -20.0f, -1.0f, -8.0f });
     EXPECT_GT (detector, 0);
     EXPECT_LT (detector * 10, whole);
+    // Only the rows between the detector's two places, and a line's reach past them.
+    const auto rows = juce::Range<float> (view.model.input.yDet (-12.0), view.model.input.yDet (-20.0)).expanded (3.0f);
+    for (const auto& r : probe.area())
+        EXPECT_TRUE (rows.contains ({ (float) r.getY(), (float) r.getBottom() })) << r.toString();
     const auto reduction = area ({ -20.0f, -6.0f, -8.0f });
     EXPECT_GT (reduction, 0);
     EXPECT_LT (reduction * 4, whole);
