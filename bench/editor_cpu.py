@@ -8,8 +8,8 @@ JACK server (dummy driver), in a private home folder with a demo loop of its own
   hidden   the demo loop playing, the window unmapped (a bare X server has no window manager to minimise it)
 
 once at 100 % zoom and once at 200 %. For each it prints the CPU share of one core taken by the message thread,
-by the whole process and by its busiest other thread (the audio thread while a loop plays), with the load
-average beside it. It builds nothing:
+by the whole process and by its busiest other thread (the audio thread while a loop plays), and the process's
+resident memory, with the load average beside it. It builds nothing:
 
   bench/editor_cpu.py BUILD_DIR [--seconds 10] [--settle 20] [--zooms 100,200] [--keep]
 
@@ -236,6 +236,15 @@ def measure(pid, seconds):
     return message, share(process_after - process_before), busiest
 
 
+def resident_mb(pid):
+    """The process's resident memory, in MB."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
 def load_average():
     with open("/proc/loadavg") as text:
         return " ".join(text.read().split()[:3])
@@ -268,9 +277,10 @@ def run_zoom(args, processes, env, zoom, results):
 
         def record(condition):
             message, whole, (other, tid) = measure(app.pid, args.seconds)
-            results.append((condition, zoom, message, whole, other, load_average()))
+            results.append((condition, zoom, message, whole, other, resident_mb(app.pid), load_average()))
             print("%-8s %4d %%  message thread %5.1f %%  process %5.1f %%  busiest other thread %5.1f %%"
-                  "  (load %s)" % (condition, zoom, message, whole, other, results[-1][5]), flush=True)
+                  "  resident %4.0f MB  (load %s)" % (condition, zoom, message, whole, other, results[-1][5],
+                                                     results[-1][6]), flush=True)
 
         record("still")
         x11.click(left + PLAY_BUTTON[0] * scale, top + PLAY_BUTTON[1] * scale)
@@ -335,10 +345,11 @@ def main():
     finally:
         processes.stop_all()
 
-    print("\n| condition | zoom | message thread | process | busiest other thread | load average |")
-    print("|---|---|---|---|---|---|")
-    for condition, zoom, message, whole, other, load in results:
-        print("| %s | %d %% | %.1f %% | %.1f %% | %.1f %% | %s |" % (condition, zoom, message, whole, other, load))
+    print("\n| condition | zoom | message thread | process | busiest other thread | resident | load average |")
+    print("|---|---|---|---|---|---|---|")
+    for condition, zoom, message, whole, other, resident, load in results:
+        print("| %s | %d %% | %.1f %% | %.1f %% | %.1f %% | %.0f MB | %s |"
+              % (condition, zoom, message, whole, other, resident, load))
     if args.keep:
         print("logs in %s" % work)
     else:

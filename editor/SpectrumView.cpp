@@ -257,7 +257,8 @@ void SpectrumView::liveMoved (views::DeEssLive before)
     const bool dipBefore = model.dipOn;
     const auto markBefore = model.dipMark;
     lastCurve = model.curve;
-    model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
+    model.dip (live.gainReduction);
+
     // The overlays and the picture are drawn again where the values moved what they show, and only that is
     // repainted.
     const auto end = [this, &l] (juce::Rectangle<float> area)

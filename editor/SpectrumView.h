@@ -236,6 +236,7 @@ private:
     juce::Path haloPath;
     Reach reach, lastReach; // of the traces as built now, and as built before them
     juce::Path centreLine; // a trace line's centre, which its outline is stroked from
+    std::array<juce::Path, graph::Model::kContourCount> contourOutlines; // as stroked when the model was filled
     Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
     std::vector<graph::Pt> lastCurve; // the input curve before the live values last moved it
 

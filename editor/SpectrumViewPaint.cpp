@@ -319,7 +319,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     for (int k = 0; k < 3; ++k)
     {
         g.setColour (inks.primary.withAlpha (contourAlpha[k]));
-        g.strokePath (polyline (m.contours[k].data(), (int) m.contours[k].size()), juce::PathStrokeType (1.1f));
+        g.fillPath (contourOutlines[(size_t) k]);
         g.setColour (inks.secondary.withAlpha (captionAlpha[k]));
         g.drawText (m.contourLabels[k].text, m.contourLabels[k].box, juce::Justification::centredLeft, true);
     }
@@ -522,6 +522,12 @@ void SpectrumView::render (float scale)
     if (l.modelStale)
     {
         model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
+        // Stroked as juce::Graphics::strokePath strokes, once for every time the overlays are drawn again.
+        for (size_t k = 0; k < contourOutlines.size(); ++k)
+        {
+            setPolyline (centreLine, model.contours[k].data(), (int) model.contours[k].size());
+            juce::PathStrokeType (1.1f).createStrokedPath (contourOutlines[k], centreLine, {}, scale);
+        }
         l.modelStale = false;
     }
     if (l.groundStale)

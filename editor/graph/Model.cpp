@@ -136,27 +136,9 @@ void Model::fill (const Input& in, Hand hand, float gainReductionDb)
 
     engaged = cutOn || lpfOn || deessOn;
 
-    const bool dips = deessOn && gainReductionDb < 0.0f;
-    const Dip dip (input, gainReductionDb);
-    // A dip shallower than this moves the curve by well under a pixel: it is left out, so that a moving reduction
-    // moves the curve only where the dip shows.
-    constexpr double kShallowestDipDb = 0.01;
-    auto curveDb = [&] (double f)
-    {
-        const double d = dips ? dip.db (f) : 0.0;
-        return curves::inputDb (params, sr, f) + (std::abs (d) < kShallowestDipDb ? 0.0 : d);
-    };
-
-    curve.clear();
-    for (int x = 0; x <= lastX; x += kCurveStepPx)
-        curve.push_back ({ static_cast<float> (x), input.yResp (curveDb (input.freqAt (static_cast<float> (x)))) });
-
+    dip (gainReductionDb);
     fillTop = top;
     fillBottom = top + curveH * 24.0f / 54.0f; // the fill under the curve fades out by -24 dB
-
-    // The marker waits for a reduction worth showing; the curve already dips for less.
-    dipOn = deessOn && gainReductionDb < -0.05f;
-    dipMark = dipOn ? Pt{ input.xOf (dip.f0), input.yResp (curveDb (dip.f0)) } : Pt{};
 
     stripBox = input.strip ? juce::Rectangle<float> (plot.getX(), plot.getY(), plot.getWidth(), 20.0f)
                            : juce::Rectangle<float>();
@@ -178,5 +160,30 @@ void Model::fill (const Input& in, Hand hand, float gainReductionDb)
     cutHandle = input.lowCut();
     lpfHandle = input.lpf();
     grid.fill (input);
+}
+
+void Model::dip (float gainReductionDb)
+{
+    const auto& params = input.params;
+    const double sr = input.sampleRate;
+    const int lastX = static_cast<int> (std::trunc (input.width));
+    const bool dips = deessOn && gainReductionDb < 0.0f;
+    const Dip shape (input, gainReductionDb);
+    // A dip shallower than this moves the curve by well under a pixel: it is left out, so that a moving reduction
+    // moves the curve only where the dip shows.
+    constexpr double kShallowestDipDb = 0.01;
+    auto curveDb = [&] (double f)
+    {
+        const double d = dips ? shape.db (f) : 0.0;
+        return curves::inputDb (params, sr, f) + (std::abs (d) < kShallowestDipDb ? 0.0 : d);
+    };
+
+    curve.clear();
+    for (int x = 0; x <= lastX; x += kCurveStepPx)
+        curve.push_back ({ static_cast<float> (x), input.yResp (curveDb (input.freqAt (static_cast<float> (x)))) });
+
+    // The marker waits for a reduction worth showing; the curve already dips for less.
+    dipOn = deessOn && gainReductionDb < -0.05f;
+    dipMark = dipOn ? Pt{ input.xOf (shape.f0), input.yResp (curveDb (shape.f0)) } : Pt{};
 }
 } // namespace reverb::graph

@@ -39,6 +39,9 @@ struct Model
 
     /** Rebuilds every field; gainReductionDb is the de-esser's live reduction, zero or negative. */
     void fill (const Input& in, Hand hand, float gainReductionDb);
+    /** Rebuilds the input curve with its dip and the dip's mark alone, for a new live reduction, over the last
+        fill's input. */
+    void dip (float gainReductionDb);
 
     Input input; // the last fill's
     juce::Rectangle<float> plot;
