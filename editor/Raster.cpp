@@ -251,7 +251,12 @@ void Layer::findRuns (juce::Range<int> rowsDrawn)
         {
             if (pixel[x].getAlpha() == 0)
             {
-                ++x;
+                // Most of the layer is clear: four clear pixels at a time where all their bytes are zero.
+                std::uint64_t four[2];
+                while (x + 4 <= layer.width && (std::memcpy (four, pixel + x, sizeof (four)), (four[0] | four[1]) == 0))
+                    x += 4;
+                if (x < layer.width && pixel[x].getAlpha() == 0)
+                    ++x;
                 continue;
             }
             int end = x + 1;

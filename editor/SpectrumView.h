@@ -222,7 +222,9 @@ private:
     /** Brings every layer up to date at `scale`. */
     void render (float scale);
     void renderInks();
-    void renderOverlays (juce::RectangleList<int> area);
+    void renderOverlays (const juce::RectangleList<int>& area);
+    /** Strokes the model's contours at `scale`. */
+    void shapeContours (float scale);
     /** Walks the panes into the traces and the halo, and works out where they reach. */
     void buildTraces();
     /** The traces were built again: only the bands where they moved are drawn again, and repainted. */
@@ -236,7 +238,14 @@ private:
     juce::Path haloPath;
     Reach reach, lastReach; // of the traces as built now, and as built before them
     juce::Path centreLine; // a trace line's centre, which its outline is stroked from
-    std::array<juce::Path, graph::Model::kContourCount> contourOutlines; // as stroked when the model was filled
+    std::array<juce::Path, graph::Model::kContourCount> contourOutlines; // stroked once for each fill of the model
+    /** The input curve's part that an area of the overlays is drawn with: its centre line, its outline and the
+        area under it. */
+    struct CurveShapes
+    {
+        juce::Path centre, outline, under;
+    };
+    mutable CurveShapes curveShapes;
     Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
     std::vector<graph::Pt> lastCurve; // the input curve before the live values last moved it
 

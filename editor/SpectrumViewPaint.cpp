@@ -83,6 +83,26 @@ juce::Path polyline (const graph::Pt* points, int count)
     return path;
 }
 
+// Whether a polyline's stroke, reaching `reach` past its segments (half its width, a mitre and a pixel of
+// antialiasing), or the area under it with `under`, meets the clip: a drawing again of a few small areas leaves
+// out what passes by them.
+bool meetsClip (const juce::Graphics& g, const std::vector<graph::Pt>& points, float reach, bool under = false)
+{
+    const auto columns = g.getClipBounds().toFloat().expanded (reach);
+    for (size_t i = 1; i < points.size(); ++i)
+    {
+        const auto a = points[i - 1];
+        const auto b = points[i];
+        if (std::max (a.x, b.x) < columns.getX() || std::min (a.x, b.x) > columns.getRight())
+            continue;
+        const auto box = juce::Rectangle<float>::leftTopRightBottom (
+            std::min (a.x, b.x), std::min (a.y, b.y), std::max (a.x, b.x), under ? 1.0e6f : std::max (a.y, b.y));
+        if (g.clipRegionIntersects (box.expanded (reach).getSmallestIntegerContainer()))
+            return true;
+    }
+    return false;
+}
+
 void fillDashed (juce::Graphics& g, const juce::Path& path, float dash, float gap, float thickness)
 {
     const float pattern[] = { dash, gap };
@@ -281,7 +301,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     const auto& m = model;
     const auto plot = m.plot;
 
-    if (showStrip)
+    if (showStrip && g.clipRegionIntersects (m.stripBox.expanded (2.0f).getSmallestIntegerContainer()))
     {
         g.setColour (theme::text.withAlpha (0.75f));
         theme::drawCaps (g, "WET/DRY BALANCE", stripCaptionBox(), 11.0f, 0.1f, juce::Justification::centred);
@@ -318,36 +338,58 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     const float captionAlpha[] = { 0.78f, 0.64f, 0.50f };
     for (int k = 0; k < 3; ++k)
     {
-        g.setColour (inks.primary.withAlpha (contourAlpha[k]));
-        g.fillPath (contourOutlines[(size_t) k]);
+        // A mitre reaches at most three widths past its point.
+        if (meetsClip (g, m.contours[k], 6.0f))
+        {
+            g.setColour (inks.primary.withAlpha (contourAlpha[k]));
+            g.fillPath (contourOutlines[(size_t) k]);
+        }
         g.setColour (inks.secondary.withAlpha (captionAlpha[k]));
         g.drawText (m.contourLabels[k].text, m.contourLabels[k].box, juce::Justification::centredLeft, true);
     }
 
-    const auto curve = polyline (m.curve.data(), (int) m.curve.size());
     if (m.engaged && ! m.curve.empty())
     {
-        juce::Path fill;
-        fill.startNewSubPath (m.curve.front().x, plot.getBottom());
-        for (const auto& p : m.curve)
-            fill.lineTo (p.x, p.y);
+        // From a little left of the clip on: a closed outline that lies left of a pixel adds nothing to its
+        // winding, so the part of the curve further left lays nothing in the clip. Right of the clip it reaches
+        // the plot's right edge, whose column the clip may hold.
+        constexpr float kLeftMarginPx = 8.0f;
+        const float left = (float) g.getClipBounds().getX() - kLeftMarginPx;
+        const auto from = std::max (std::lower_bound (m.curve.begin(), m.curve.end(), left,
+                                                      [] (graph::Pt p, float x) { return p.x < x; }),
+                                    m.curve.begin() + 1)
+                          - 1;
+        const auto* points = &*from;
+        const int count = (int) (m.curve.end() - from);
+        auto& fill = curveShapes.under;
+        fill.clear();
+        fill.startNewSubPath (points[0].x, plot.getBottom());
+        for (int i = 0; i < count; ++i)
+            fill.lineTo (points[i].x, points[i].y);
         fill.lineTo (plot.getRight(), plot.getBottom());
         fill.closeSubPath();
+        setPolyline (curveShapes.centre, points, count);
+        juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (curveShapes.outline, curveShapes.centre, {},
+                                g.getInternalContext().getPhysicalPixelScaleFactor());
+
         g.setGradientFill (juce::ColourGradient (theme::input.withAlpha (0.10f), 0.0f, m.fillTop,
                                                  theme::input.withAlpha (0.0f), 0.0f, m.fillBottom, false));
         {
             // Past its fade the fill blends in nothing: rows a pixel and more below it are left out whole.
             juce::Graphics::ScopedSaveState faded (g);
             g.reduceClipRegion (getLocalBounds().withBottom ((int) std::ceil (m.fillBottom) + kFadedMarginPx));
-            g.fillPath (fill);
+            if (meetsClip (g, m.curve, 2.0f, true))
+                g.fillPath (fill);
         }
         g.setColour (theme::input.withAlpha (0.75f));
-        g.strokePath (curve, juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        if (meetsClip (g, m.curve, 3.0f))
+            g.fillPath (curveShapes.outline);
     }
     else
     {
         g.setColour (theme::input.withAlpha (0.35f));
-        fillDashed (g, curve, 4.0f, 4.0f, 1.0f);
+        fillDashed (g, polyline (m.curve.data(), (int) m.curve.size()), 4.0f, 4.0f, 1.0f);
     }
 
     if (m.deessOn)
@@ -409,17 +451,21 @@ void SpectrumView::paintDeEsser (juce::Graphics& g) const
         g.drawHorizontalLine ((int) m.tickY[k], m.deessLoX - 3.0f, m.deessLoX + 3.0f);
         g.drawText (m.tickLabels[k].text, m.tickLabels[k].box, juce::Justification::centredLeft, true);
     }
-    const float captionSize = fittingCapsSize ("DE-ESS", m.bandCaption.getWidth(),
-                                               { 11.0f, 10.5f, 10.0f, 9.5f, 9.0f, 8.5f, 8.0f, 7.5f }, 7.0f);
-    theme::drawCaps (g, "DE-ESS", m.bandCaption, captionSize, 0.1f, juce::Justification::centred);
+    // At its smallest the caption may spill past a narrow band, by less than this.
+    constexpr float kCaptionSpillPx = 40.0f;
+    if (g.clipRegionIntersects (m.bandCaption.expanded (kCaptionSpillPx, 2.0f).getSmallestIntegerContainer()))
+    {
+        const float captionSize = fittingCapsSize ("DE-ESS", m.bandCaption.getWidth(),
+                                                   { 11.0f, 10.5f, 10.0f, 9.5f, 9.0f, 8.5f, 8.0f, 7.5f }, 7.0f);
+        theme::drawCaps (g, "DE-ESS", m.bandCaption, captionSize, 0.1f, juce::Justification::centred);
+    }
 
-    if (m.dipOn)
+    const juce::Rectangle<float> readout (m.dipMark.x - 30.0f, m.dipMark.y + 6.0f, 60.0f, 13.0f);
+    if (m.dipOn && g.clipRegionIntersects (readout.getSmallestIntegerContainer()))
     {
         g.setFont (font (kLabelFontPx));
         g.setColour (inks.deess.withAlpha (1.0f));
-        g.drawText (juce::String (live.gainReduction, 1) + " dB",
-                    juce::Rectangle<float> (m.dipMark.x - 30.0f, m.dipMark.y + 6.0f, 60.0f, 13.0f),
-                    juce::Justification::centred, true);
+        g.drawText (juce::String (live.gainReduction, 1) + " dB", readout, juce::Justification::centred, true);
     }
 }
 
@@ -440,6 +486,8 @@ void SpectrumView::paintChip (juce::Graphics& g, Target target, const juce::Stri
                               juce::Colour ink) const
 {
     const auto b = model.chips[graph::chipOf (target)];
+    if (! g.clipRegionIntersects (b.expanded (2.0f).getSmallestIntegerContainer()))
+        return;
     const bool hovered = hover == target;
 
     g.setColour (on ? ink.withAlpha (0.18f) : theme::bg.withAlpha (0.75f));
@@ -522,12 +570,7 @@ void SpectrumView::render (float scale)
     if (l.modelStale)
     {
         model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
-        // Stroked as juce::Graphics::strokePath strokes, once for every time the overlays are drawn again.
-        for (size_t k = 0; k < contourOutlines.size(); ++k)
-        {
-            setPolyline (centreLine, model.contours[k].data(), (int) model.contours[k].size());
-            juce::PathStrokeType (1.1f).createStrokedPath (contourOutlines[k], centreLine, {}, scale);
-        }
+        shapeContours (scale);
         l.modelStale = false;
     }
     if (l.groundStale)
@@ -579,23 +622,37 @@ void SpectrumView::renderInks()
     l.inksStale = false;
 }
 
-void SpectrumView::renderOverlays (juce::RectangleList<int> area)
+void SpectrumView::shapeContours (float scale)
+{
+    // Stroked as juce::Graphics::strokePath strokes, at the display's pixel scale.
+    for (size_t k = 0; k < contourOutlines.size(); ++k)
+    {
+        setPolyline (centreLine, model.contours[k].data(), (int) model.contours[k].size());
+        juce::PathStrokeType (1.1f).createStrokedPath (contourOutlines[k], centreLine, {}, scale);
+    }
+}
+
+void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
 {
     auto& l = layers;
-    // JUCE lays what a path holds past the clip's right edge on its last column: the clip reaches the plot's
-    // right edge, as it does when the layer is drawn whole, through a column that is drawn again as it was.
+    // Area by area, so that a path is laid over the rows of one area at a time, and one that passes by is left
+    // out. JUCE lays what a path holds past the clip's right edge on its last column: each clip reaches the
+    // plot's right edge, as it does when the layer is drawn whole, through a column drawn again as it was.
     const auto plot = pixels (rounded (model.plot).toFloat());
-    const auto drawn = area.getBounds();
-    area.add (drawn.withLeft (plot.getRight() - 1).withRight (plot.getRight()));
+    juce::Graphics g (l.overlays.image);
     for (const auto& r : area)
-        l.overlays.image.clear (r);
     {
-        juce::Graphics g (l.overlays.image);
-        g.reduceClipRegion (area);
+        juce::RectangleList<int> clip (r);
+        clip.add (r.withLeft (plot.getRight() - 1).withRight (plot.getRight()));
+        for (const auto& part : clip)
+            l.overlays.image.clear (part);
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (clip);
         g.addTransform (juce::AffineTransform::scale (l.scale));
         g.reduceClipRegion (rounded (model.plot));
         paintOverlays (g);
     }
+    const auto drawn = area.getBounds();
     l.overlays.findRuns ({ drawn.getY(), drawn.getBottom() });
     l.overlaysStale = false;
     l.overlaysDirty.clear();

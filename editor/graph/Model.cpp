@@ -70,6 +70,7 @@ Model::Model()
 {
     // Two points per 2 px and three per 3 px cover graphs up to about 8190 px wide.
     curve.reserve (4098);
+    baseDb.reserve (4098);
     side.reserve (4098);
     for (auto& contour : contours)
         contour.reserve (2732);
@@ -136,6 +137,9 @@ void Model::fill (const Input& in, Hand hand, float gainReductionDb)
 
     engaged = cutOn || lpfOn || deessOn;
 
+    baseDb.clear();
+    for (int x = 0; x <= lastX; x += kCurveStepPx)
+        baseDb.push_back (curves::inputDb (params, sr, input.freqAt (static_cast<float> (x))));
     dip (gainReductionDb);
     fillTop = top;
     fillBottom = top + curveH * 24.0f / 54.0f; // the fill under the curve fades out by -24 dB
@@ -166,24 +170,27 @@ void Model::dip (float gainReductionDb)
 {
     const auto& params = input.params;
     const double sr = input.sampleRate;
-    const int lastX = static_cast<int> (std::trunc (input.width));
     const bool dips = deessOn && gainReductionDb < 0.0f;
     const Dip shape (input, gainReductionDb);
     // A dip shallower than this moves the curve by well under a pixel: it is left out, so that a moving reduction
     // moves the curve only where the dip shows.
     constexpr double kShallowestDipDb = 0.01;
-    auto curveDb = [&] (double f)
+    auto curveDb = [&] (double f, double base)
     {
         const double d = dips ? shape.db (f) : 0.0;
-        return curves::inputDb (params, sr, f) + (std::abs (d) < kShallowestDipDb ? 0.0 : d);
+        return base + (std::abs (d) < kShallowestDipDb ? 0.0 : d);
     };
 
     curve.clear();
-    for (int x = 0; x <= lastX; x += kCurveStepPx)
-        curve.push_back ({ static_cast<float> (x), input.yResp (curveDb (input.freqAt (static_cast<float> (x)))) });
+    for (size_t i = 0; i < baseDb.size(); ++i)
+    {
+        const auto x = static_cast<float> (static_cast<int> (i) * kCurveStepPx);
+        curve.push_back ({ x, input.yResp (curveDb (input.freqAt (x), baseDb[i])) });
+    }
 
     // The marker waits for a reduction worth showing; the curve already dips for less.
     dipOn = deessOn && gainReductionDb < -0.05f;
-    dipMark = dipOn ? Pt{ input.xOf (shape.f0), input.yResp (curveDb (shape.f0)) } : Pt{};
+    dipMark = dipOn ? Pt{ input.xOf (shape.f0), input.yResp (curveDb (shape.f0, curves::inputDb (params, sr, shape.f0))) }
+                    : Pt{};
 }
 } // namespace reverb::graph

@@ -49,6 +49,7 @@ struct Model
     juce::Rectangle<float> chips[kChipCount];
     bool chipOn[kChipCount]{};
     std::vector<Pt> curve; // the input filters, with the live de-ess dip
+    std::vector<double> baseDb; // the input filters' level at each of the curve's points, without the dip
     bool engaged = false;  // a filter or the de-esser is on: the curve is drawn solid
     float fillTop = 0.0f;
     float fillBottom = 0.0f;
