@@ -237,36 +237,53 @@ void Layer::reset (int width, int height)
     runs.assign (static_cast<std::size_t> (height), {});
 }
 
-void Layer::findRuns (juce::Range<int> rowsDrawn)
+void Layer::findRuns (const juce::RectangleList<int>& drawn)
 {
     constexpr int kShortestGap = 8; // pixels: a clear stretch shorter than this is laid with the run around it
     const juce::Image::BitmapData layer (image, juce::Image::BitmapData::readOnly);
-    rowsDrawn = rowsDrawn.getIntersectionWith ({ 0, layer.height });
-    for (int y = rowsDrawn.getStart(); y < rowsDrawn.getEnd(); ++y)
+    const auto area = drawn.getBounds().getIntersection ({ layer.width, layer.height });
+    for (int y = area.getY(); y < area.getBottom(); ++y)
     {
+        // The columns drawn again in the row are looked at again; the row's runs elsewhere stay.
+        columns.clear();
+        for (const auto& r : drawn)
+            if (r.getY() <= y && y < r.getBottom())
+                columns.push_back (juce::Range<int> (r.getX(), r.getRight()).getIntersectionWith ({ 0, layer.width }));
+        sortAndJoin (columns);
         auto& row = runs[(size_t) y];
-        row.clear();
-        const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
-        for (int x = 0; x < layer.width;)
+        found.clear();
+        for (const auto run : row)
         {
-            if (pixel[x].getAlpha() == 0)
+            int from = run.getStart();
+            for (const auto c : columns)
             {
-                // Most of the layer is clear: four clear pixels at a time where all their bytes are zero.
-                std::uint64_t four[2];
-                while (x + 4 <= layer.width && (std::memcpy (four, pixel + x, sizeof (four)), (four[0] | four[1]) == 0))
-                    x += 4;
-                if (x < layer.width && pixel[x].getAlpha() == 0)
-                    ++x;
-                continue;
+                if (c.getStart() > from)
+                    found.push_back ({ from, std::min (run.getEnd(), c.getStart()) });
+                from = std::max (from, c.getEnd());
             }
-            int end = x + 1;
-            for (int clear = 0; end < layer.width && clear < kShortestGap; ++end)
-                clear = pixel[end].getAlpha() == 0 ? clear + 1 : 0;
-            while (pixel[end - 1].getAlpha() == 0)
-                --end;
-            row.push_back ({ x, end });
-            x = end;
+            if (from < run.getEnd())
+                found.push_back ({ from, run.getEnd() });
         }
+        const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (layer.getLinePointer (y));
+        for (const auto c : columns)
+            for (int x = c.getStart(); x < c.getEnd();)
+            {
+                if (pixel[x].getAlpha() == 0)
+                {
+                    ++x;
+                    continue;
+                }
+                int end = x + 1;
+                for (int clear = 0; end < c.getEnd() && clear < kShortestGap; ++end)
+                    clear = pixel[end].getAlpha() == 0 ? clear + 1 : 0;
+                while (pixel[end - 1].getAlpha() == 0)
+                    --end;
+                found.push_back ({ x, end });
+                x = end;
+            }
+        found.erase (std::remove_if (found.begin(), found.end(), [] (auto r) { return r.isEmpty(); }), found.end());
+        sortAndJoin (found);
+        std::swap (row, found);
     }
 }
 

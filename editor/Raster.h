@@ -56,14 +56,15 @@ class Layer
 public:
     /** A clear layer of a size. */
     void reset (int width, int height);
-    /** Finds again where the rows hold anything, after they were drawn into. */
-    void findRuns (juce::Range<int> rowsDrawn);
+    /** Finds again where the rows hold anything, after the area was drawn into. */
+    void findRuns (const juce::RectangleList<int>& drawn);
 
     juce::Image image;
 
 private:
     friend class Pass;
     RowRuns runs;
+    std::vector<juce::Range<int>> columns, found; // a row's, while its runs are found again
 };
 
 /** Lays into an RGB picture, only within a region, as JUCE's software renderer would draw the same over the whole

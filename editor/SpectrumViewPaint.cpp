@@ -652,8 +652,7 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
         g.reduceClipRegion (rounded (model.plot));
         paintOverlays (g);
     }
-    const auto drawn = area.getBounds();
-    l.overlays.findRuns ({ drawn.getY(), drawn.getBottom() });
+    l.overlays.findRuns (area);
     l.overlaysStale = false;
     l.overlaysDirty.clear();
 }

@@ -85,7 +85,7 @@ Layer layerOf (const std::function<void (juce::Graphics&)>& draw)
         juce::Graphics g (layer.image);
         draw (g);
     }
-    layer.findRuns ({ 0, kHeight });
+    layer.findRuns (juce::Rectangle<int> (kWidth, kHeight));
     return layer;
 }
 
