@@ -431,7 +431,7 @@ bool onWholeDevicePixels (const juce::Component& shown, float scale)
 }
 } // namespace
 
-void show (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown)
+void drawPixelForPixel (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown)
 {
     // Part of the component, as a tick repaints, is laid as an image fill: JUCE copies it through the clip's
     // rectangles alone, where an image drawn first has a region the size of the whole picture cut down to the

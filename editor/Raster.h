@@ -96,5 +96,5 @@ private:
 
 /** Shows a picture of `shown` drawn at `scale` device pixels per unit, pixel for pixel: as an image fill where
     only part of it is repainted, as an image otherwise. */
-void show (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown);
+void drawPixelForPixel (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown);
 } // namespace reverb::ui::raster

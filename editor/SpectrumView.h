@@ -168,7 +168,7 @@ private:
     /** Joins areas met left to right into runs to repaint, each handed on when it ends. Each rectangle is cleared,
         copied and sent to the display on its own, so a few hundred thin ones cost more than the pixels they save:
         a run grows while that adds fewer device pixels than one more rectangle costs. */
-    struct Runs
+    struct RepaintRuns
     {
         static constexpr float kRectanglePx = 1000.0f;
         float scale; // device pixels per unit

@@ -548,7 +548,7 @@ void SpectrumView::paintOverChildren (juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     render (scale);
-    raster::show (g, layers.picture, scale, *this);
+    raster::drawPixelForPixel (g, layers.picture, scale, *this);
 }
 
 void SpectrumView::render (float scale)
@@ -846,7 +846,7 @@ void SpectrumView::tracesMoved()
         if (! run.isEmpty())
             repaint (run.getSmallestIntegerContainer());
     };
-    Runs runs{ scale, {} };
+    RepaintRuns runs{ scale, {} };
     const auto moved = [&] (const std::vector<Reach::Span>& now, const std::vector<Reach::Span>& before)
     {
         for (int first = 0; first < bands; first += kBandsPerRepaint)

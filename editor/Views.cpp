@@ -64,12 +64,12 @@ bool tick (Taps::Tap& tap, SpectrumPane& pane, Silence* silence) noexcept
     const bool primed = std::all_of (pane.tiers, pane.tiers + pane.tierCount,
                                      [length] (const auto& tier) { return tier.size > length || tier.primed; });
     // The older samples of a snapshot are the newest of the one before: those known to be zeros are not read.
-    const int known = silence != nullptr ? silence->newest : 0;
+    const int known = silence != nullptr ? silence->zerosAtEnd : 0;
     const int unread = fresh >= 0 && length - fresh <= known ? std::min (fresh, length) : length;
     const bool silent = order == expected && primed && size >= length && atRest (pane)
                         && zeros (tap.snapshot + length - unread, unread);
     if (silence != nullptr)
-        silence->newest = silent ? length : 0;
+        silence->zerosAtEnd = silent ? length : 0;
     if (silent)
     {
         tap.ready.store (false, std::memory_order_release);

@@ -19,7 +19,7 @@ struct DeEssLive
     makes it stale, and the feeder clears it. */
 struct Silence
 {
-    int newest = 0;
+    int zerosAtEnd = 0; // of the last snapshot, the newest samples known to be zeros
 };
 
 /** Moves a published snapshot into the pane and transforms the tiers it covers, or lets the pane decay

@@ -319,7 +319,7 @@ TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
         void paint (juce::Graphics& g) override
         {
             if (shows)
-                show (g, picture, scale, *this);
+                drawPixelForPixel (g, picture, scale, *this);
             else
             {
                 g.setColour (juce::Colours::black);

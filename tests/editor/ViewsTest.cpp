@@ -129,12 +129,12 @@ TEST (ViewsTick, SilenceAfterSilenceIsReadOnlyWhereItIsNew)
         EXPECT_TRUE (tick (*fed.tap, *fed.pane, &silence)) << c.what;
         EXPECT_FALSE (fed.tap->ready.load()) << c.what;
         EXPECT_EQ (! atRest (*fed.pane), c.transformed) << c.what;
-        EXPECT_EQ (silence.newest, c.transformed ? 0 : 16384) << c.what;
+        EXPECT_EQ (silence.zerosAtEnd, c.transformed ? 0 : 16384) << c.what;
 
         // An update without a snapshot leaves what is known of the last one.
-        const int known = silence.newest;
+        const int known = silence.zerosAtEnd;
         tick (*fed.tap, *fed.pane, &silence);
-        EXPECT_EQ (silence.newest, known) << c.what;
+        EXPECT_EQ (silence.zerosAtEnd, known) << c.what;
     }
 }
 
