@@ -59,7 +59,6 @@ constexpr TipRow kTargetTips[] = {
 constexpr int kStripTip = 43;
 constexpr float kStripTipPx = 20.0f;
 constexpr float kStripRepaintPx = 22.0f; // the strip's 20 px and the baseline under them
-constexpr float kFadedMarginPx = 2.0f;    // the input curve's fill is left out this far below its fade
 
 } // namespace
 
