@@ -418,34 +418,47 @@ void Pass::layOver (const Layer& layer)
 
 namespace
 {
-/** Whether the component's origin falls on a whole device pixel: its place in the top-level component, at the
-    device pixels per unit there. */
-bool onWholeDevicePixels (const juce::Component& shown, float scale)
+/** The component's origin in device pixels: its place in the top-level component, at the device pixels per unit
+    there. */
+juce::Point<float> deviceOrigin (const juce::Component& shown, float scale)
 {
     const auto* top = shown.getTopLevelComponent();
     const float topScale = scale * juce::Component::getApproximateScaleFactorForComponent (top)
                            / juce::Component::getApproximateScaleFactorForComponent (&shown);
-    const auto origin = top->getLocalPoint (&shown, juce::Point<float>()) * topScale;
-    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0e-3f; };
-    return whole (origin.x) && whole (origin.y);
+    return top->getLocalPoint (&shown, juce::Point<float>()) * topScale;
+}
+
+bool whole (float v)
+{
+    return std::abs (v - std::round (v)) < 1.0e-3f;
 }
 } // namespace
 
-void drawPixelForPixel (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown)
+juce::AffineTransform pixelGrid (const juce::Component& shown, float scale)
+{
+    const auto origin = deviceOrigin (shown, scale);
+    const auto past = [] (float v) { return whole (v) ? 0.0f : v - std::floor (v); };
+    return juce::AffineTransform::scale (scale).translated (past (origin.x), past (origin.y));
+}
+
+void drawPixelForPixel (juce::Graphics& g, const juce::Image& picture, const juce::AffineTransform& toPixels,
+                        const juce::Component& shown)
 {
     // Part of the component, as a tick repaints, is laid as an image fill: JUCE copies it through the clip's
     // rectangles alone, where an image drawn first has a region the size of the whole picture cut down to the
     // clip, row by row. A fill tiles, reading each pixel through a division, so the whole component is cheaper
-    // drawn as an image; and off whole device pixels (a zoom dragged to any size) only an image keeps its edges.
-    if (! g.getClipBounds().contains (shown.getLocalBounds()) && onWholeDevicePixels (shown, scale))
+    // drawn as an image; and a picture whose grid is not the device's only keeps its edges as an image.
+    const auto corner = deviceOrigin (shown, toPixels.mat00) - juce::Point<float> (toPixels.mat02, toPixels.mat12);
+    const auto toUnits = toPixels.inverted();
+    if (! g.getClipBounds().contains (shown.getLocalBounds()) && whole (corner.x) && whole (corner.y))
     {
-        g.setFillType (juce::FillType (picture, juce::AffineTransform::scale (1.0f / scale)));
+        g.setFillType (juce::FillType (picture, toUnits));
         g.fillRect (shown.getLocalBounds());
     }
     else
     {
         g.setColour (juce::Colours::black);
-        g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageTransformed (picture, toUnits);
     }
 }
 } // namespace reverb::ui::raster

@@ -94,7 +94,13 @@ private:
     juce::AffineTransform toPixels;
 };
 
-/** Shows a picture of `shown` drawn at `scale` device pixels per unit, pixel for pixel: as an image fill where
-    only part of it is repainted, as an image otherwise. */
-void drawPixelForPixel (juce::Graphics& g, const juce::Image& picture, float scale, const juce::Component& shown);
+/** From the component's units to the pixels of a picture of it at `scale` device pixels per unit whose grid is the
+    device's: where the component's origin falls between device pixels, the picture starts at the pixel before. */
+juce::AffineTransform pixelGrid (const juce::Component& shown, float scale);
+
+/** Shows a picture of `shown` drawn at `toPixels`, pixel for pixel where its grid is the device's: as an image fill
+    where only part of it is repainted, as an image otherwise. */
+void drawPixelForPixel (juce::Graphics& g, const juce::Image& picture, const juce::AffineTransform& toPixels,
+                        const juce::Component& shown);
+
 } // namespace reverb::ui::raster

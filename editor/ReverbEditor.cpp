@@ -140,7 +140,7 @@ void ReverbEditor::Canvas::paint (juce::Graphics& g)
         picture.fillAll();
         editor->paintPlate (picture);
     }
-    ui::raster::drawPixelForPixel (g, background, scale, *this);
+    ui::raster::drawPixelForPixel (g, background, juce::AffineTransform::scale (scale), *this);
 }
 
 void ReverbEditor::Canvas::backgroundChanged()

@@ -241,7 +241,9 @@ void SpectrumView::staleOverlays()
 
 juce::Rectangle<int> SpectrumView::pixels (juce::Rectangle<float> area) const
 {
-    return (area * layers.scale).getSmallestIntegerContainer().getIntersection ({ layers.width, layers.height });
+    return area.transformedBy (layers.toPixels)
+        .getSmallestIntegerContainer()
+        .getIntersection ({ layers.width, layers.height });
 }
 
 void SpectrumView::liveMoved (views::DeEssLive before)

@@ -125,10 +125,12 @@ private:
     /** The pictures the graph is painted from, at the display's pixel scale, and what of them is out of date. */
     struct Layers
     {
-        float scale = 0.0f;
+        float scale = 0.0f;              // device pixels per unit
+        juce::AffineTransform toPixels;  // from the view's units to the pixels, on the device's grid
         int width = 0, height = 0;       // pixels
         juce::Image ground;              // the background alone
         raster::Layer overlays;          // everything over the spectra
+        std::vector<juce::PixelARGB> leadColumn; // a column of `overlays` kept while the area right of it is drawn
         juce::Image picture;             // what is shown: the ground, strip, decay picture, spectra and overlays
         PickCurve::Shapes decay;         // as the backdrop last shaped it
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo, decayFill;
@@ -219,8 +221,8 @@ private:
     void redraw (juce::Rectangle<int> pixelArea);
     /** An area of the view, in its units, to draw again and repaint. */
     void redrawAndRepaint (juce::Rectangle<float> area);
-    /** Brings every layer up to date at `scale`. */
-    void render (float scale);
+    /** Brings every layer up to date at `toPixels`. */
+    void render (const juce::AffineTransform& toPixels);
     void renderInks();
     void renderOverlays (const juce::RectangleList<int>& area);
     /** Strokes the model's contours at `scale`. */

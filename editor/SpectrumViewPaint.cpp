@@ -546,19 +546,20 @@ void SpectrumView::paintBubble (juce::Graphics& g) const
 //==============================================================================
 void SpectrumView::paintOverChildren (juce::Graphics& g)
 {
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    render (scale);
-    raster::drawPixelForPixel (g, layers.picture, scale, *this);
+    render (raster::pixelGrid (*this, g.getInternalContext().getPhysicalPixelScaleFactor()));
+    raster::drawPixelForPixel (g, layers.picture, layers.toPixels, *this);
 }
 
-void SpectrumView::render (float scale)
+void SpectrumView::render (const juce::AffineTransform& toPixels)
 {
-    const int width = std::max (1, (int) std::ceil ((float) getWidth() * scale));
-    const int height = std::max (1, (int) std::ceil ((float) getHeight() * scale));
+    const float scale = toPixels.mat00;
+    const int width = std::max (1, (int) std::ceil ((float) getWidth() * scale + toPixels.mat02));
+    const int height = std::max (1, (int) std::ceil ((float) getHeight() * scale + toPixels.mat12));
     auto& l = layers;
-    if (scale != l.scale || width != l.width || height != l.height)
+    if (toPixels != l.toPixels || width != l.width || height != l.height)
     {
         l.scale = scale;
+        l.toPixels = toPixels;
         l.width = width;
         l.height = height;
         for (auto* image : { &l.ground, &l.picture })
@@ -576,7 +577,7 @@ void SpectrumView::render (float scale)
     if (l.groundStale)
     {
         juce::Graphics g (l.ground);
-        g.addTransform (juce::AffineTransform::scale (scale));
+        g.addTransform (toPixels);
         paintGround (g);
         l.groundStale = false;
         l.pictureStale = true;
@@ -587,7 +588,7 @@ void SpectrumView::render (float scale)
     {
         if (backdrop)
             backdrop (model.curveArea, l.decay);
-        l.decayFill.render (l.decay.areaInk, juce::AffineTransform::scale (scale), height);
+        l.decayFill.render (l.decay.areaInk, toPixels, height);
         l.decayStale = false;
     }
     if (l.overlaysStale)
@@ -610,7 +611,7 @@ void SpectrumView::renderInks()
     auto& l = layers;
     const auto area = input().curveArea();
     const float haloAlpha = isHot (Target::WidthChip) || isHot (Target::Width) ? 0.45f : 0.26f;
-    const auto toPixels = juce::AffineTransform::scale (l.scale);
+    const auto& toPixels = l.toPixels;
     l.dryFill.render (traceFill (area, theme::dryInk, kDryFillAlpha), toPixels, l.height);
     l.dryPeak.render (traceLine (area, theme::dryInk, kPeakShare * kDryLineAlpha), toPixels, l.height);
     l.dryLine.render (traceLine (area, theme::dryInk, kDryLineAlpha), toPixels, l.height);
@@ -637,20 +638,36 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
     auto& l = layers;
     // Area by area, so that a path is laid over the rows of one area at a time, and one that passes by is left
     // out. JUCE lays what a path holds past the clip's right edge on its last column: each clip reaches the
-    // plot's right edge, as it does when the layer is drawn whole, through a column drawn again as it was.
+    // plot's right edge, as it does when the layer is drawn whole, through a column drawn again as it was. And it
+    // lays a clip's first column as a lone pixel, which rounds apart from the same pixel laid within a run: each
+    // clip starts a column further left, and that column is put back as it was.
     const auto plot = pixels (rounded (model.plot).toFloat());
     juce::Graphics g (l.overlays.image);
     for (const auto& r : area)
     {
+        const auto lead = r.withX (r.getX() - 1).withWidth (1).getIntersection (plot);
+        l.leadColumn.resize ((size_t) lead.getHeight());
+        {
+            const juce::Image::BitmapData pixels (l.overlays.image, juce::Image::BitmapData::readOnly);
+            for (int y = lead.getY(); y < lead.getBottom(); ++y)
+                l.leadColumn[(size_t) (y - lead.getY())] =
+                    *(const juce::PixelARGB*) pixels.getPixelPointer (lead.getX(), y);
+        }
         juce::RectangleList<int> clip (r);
         clip.add (r.withLeft (plot.getRight() - 1).withRight (plot.getRight()));
         for (const auto& part : clip)
             l.overlays.image.clear (part);
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (clip);
-        g.addTransform (juce::AffineTransform::scale (l.scale));
-        g.reduceClipRegion (rounded (model.plot));
-        paintOverlays (g);
+        clip.add (lead);
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (clip);
+            g.addTransform (l.toPixels);
+            g.reduceClipRegion (rounded (model.plot));
+            paintOverlays (g);
+        }
+        const juce::Image::BitmapData pixels (l.overlays.image, juce::Image::BitmapData::writeOnly);
+        for (int y = lead.getY(); y < lead.getBottom(); ++y)
+            *(juce::PixelARGB*) pixels.getPixelPointer (lead.getX(), y) = l.leadColumn[(size_t) (y - lead.getY())];
     }
     l.overlays.findRuns (area);
     l.overlaysStale = false;
@@ -812,14 +829,14 @@ void SpectrumView::tracesMoved()
     {
         if (span.isEmpty())
             return juce::Range<int>();
-        return juce::Range<int> ((int) std::floor ((span.top - kReachMarginPx) * scale),
-                                 (int) std::ceil ((span.bottom + kReachMarginPx) * scale))
+        return juce::Range<int> ((int) std::floor ((span.top - kReachMarginPx) * scale + l.toPixels.mat12),
+                                 (int) std::ceil ((span.bottom + kReachMarginPx) * scale + l.toPixels.mat12))
             .getIntersectionWith ({ plot.getY(), plot.getBottom() });
     };
     for (int b = 0; b < bands; ++b)
     {
-        const auto columns = juce::Range<int> ((int) std::floor ((float) b * kBandPx * scale),
-                                               (int) std::floor ((float) (b + 1) * kBandPx * scale))
+        const auto columns = juce::Range<int> ((int) std::floor ((float) b * kBandPx * scale + l.toPixels.mat02),
+                                               (int) std::floor ((float) (b + 1) * kBandPx * scale + l.toPixels.mat02))
                                  .getIntersectionWith ({ plot.getX(), plot.getRight() });
         const auto put = [&] (juce::Range<int> span)
         {
@@ -880,7 +897,7 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
         if (! plot.contains (r))
             copyPixels (l.ground, l.picture, r.getIntersection ({ l.width, l.height }));
 
-    raster::Pass pass (l.picture, l.traceRegion, juce::AffineTransform::scale (l.scale));
+    raster::Pass pass (l.picture, l.traceRegion, l.toPixels);
     pass.copy (l.ground);
     const auto box = model.stripBox;
     if (strip.valid && l.traceRegion.bounds().intersects (pixels (box.withHeight (box.getHeight() + 1.0f))))

@@ -319,7 +319,7 @@ TEST (Raster, APictureShownWhereverItsComponentSitsIsWhatDrawingTheImageGives)
         void paint (juce::Graphics& g) override
         {
             if (shows)
-                drawPixelForPixel (g, picture, scale, *this);
+                drawPixelForPixel (g, picture, juce::AffineTransform::scale (scale), *this);
             else
             {
                 g.setColour (juce::Colours::black);

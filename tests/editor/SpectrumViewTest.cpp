@@ -388,4 +388,50 @@ TEST (SpectrumView, LiveValuesRepaintOnlyWhatShowsThem)
         EXPECT_TRUE (r.intersects (band) || r.getRight() == view.model.plot.toNearestInt().getRight()) << r.toString();
 }
 
+// Where the graph's origin falls between device pixels (a zoom dragged to any size, a window border at a
+// fractional desktop scale) it is as sharp as the same state drawn straight onto the device: its one-pixel lines
+// and texts are not a resampled picture.
+TEST (SpectrumView, OffWholeDevicePixelsItIsDrawnAsSharpAsAVectorDraw)
+{
+    struct Case
+    {
+        float scale;
+        int inset;
+    };
+    for (const auto [scale, inset] : { Case{ 1.5f, 1 }, Case{ 1.195f, 3 }, Case{ 1.0f, 2 } })
+    {
+        SCOPED_TRACE (::testing::Message() << scale << " inset " << inset);
+        testing::GraphRig rig;
+        for (const char* id : { "deesson", "monoon", "lpfon" })
+            rig.processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+        auto& view = *rig.view;
+        view.refresh ({ rig.raw.read(), 48000.0 }, false, {});
+        Window window (view, scale, inset);
+        window.paintWhole();
+
+        // The ground, then the overlays within the plot, drawn straight at the same place.
+        juce::Image vector (juce::Image::ARGB, window.picture.getWidth(), window.picture.getHeight(), true);
+        {
+            juce::Graphics g (vector);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setOrigin (inset, inset);
+            view.paintGround (g);
+            g.reduceClipRegion (view.model.plot.toNearestInt());
+            view.paintOverlays (g);
+        }
+        // Layering the overlays before laying them rounds a level or two apart from drawing each straight on; a
+        // resampled picture spreads every one-pixel line over its neighbours, tens of levels away.
+        int largest = 0;
+        const auto shown = (view.getBounds().toFloat() * scale).getSmallestIntegerContainer().reduced (1);
+        for (int y = shown.getY(); y < shown.getBottom(); ++y)
+            for (int x = shown.getX(); x < shown.getRight(); ++x)
+            {
+                const auto a = window.picture.getPixelAt (x, y);
+                const auto b = vector.getPixelAt (x, y);
+                largest = std::max ({ largest, std::abs (a.getRed() - b.getRed()),
+                                      std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+            }
+        EXPECT_LE (largest, 4);
+    }
+}
 } // namespace reverb::ui
