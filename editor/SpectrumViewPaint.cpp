@@ -643,16 +643,15 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
     // clip starts a column further left, and that column is put back as it was.
     const auto plot = pixels (rounded (model.plot).toFloat());
     juce::Graphics g (l.overlays.image);
+    const juce::Image::BitmapData bits (l.overlays.image, juce::Image::BitmapData::readWrite);
     for (const auto& r : area)
     {
         const auto lead = r.withX (r.getX() - 1).withWidth (1).getIntersection (plot);
+        const auto leadPixel = [&] (int i)
+        { return (juce::PixelARGB*) bits.getPixelPointer (lead.getX(), lead.getY() + i); };
         l.leadColumn.resize ((size_t) lead.getHeight());
-        {
-            const juce::Image::BitmapData pixels (l.overlays.image, juce::Image::BitmapData::readOnly);
-            for (int y = lead.getY(); y < lead.getBottom(); ++y)
-                l.leadColumn[(size_t) (y - lead.getY())] =
-                    *(const juce::PixelARGB*) pixels.getPixelPointer (lead.getX(), y);
-        }
+        for (int i = 0; i < lead.getHeight(); ++i)
+            l.leadColumn[(size_t) i] = *leadPixel (i);
         juce::RectangleList<int> clip (r);
         clip.add (r.withLeft (plot.getRight() - 1).withRight (plot.getRight()));
         for (const auto& part : clip)
@@ -665,9 +664,8 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
             g.reduceClipRegion (rounded (model.plot));
             paintOverlays (g);
         }
-        const juce::Image::BitmapData pixels (l.overlays.image, juce::Image::BitmapData::writeOnly);
-        for (int y = lead.getY(); y < lead.getBottom(); ++y)
-            *(juce::PixelARGB*) pixels.getPixelPointer (lead.getX(), y) = l.leadColumn[(size_t) (y - lead.getY())];
+        for (int i = 0; i < lead.getHeight(); ++i)
+            *leadPixel (i) = l.leadColumn[(size_t) i];
     }
     l.overlays.findRuns (area);
     l.overlaysStale = false;
