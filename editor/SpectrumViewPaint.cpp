@@ -820,7 +820,7 @@ void SpectrumView::tracesMoved()
     const int bands = (int) reach.dry.size();
 
     // Drawn again: in each band, the rows either group of traces reached before or reaches now, in the picture's
-    // pixels.
+    // pixels, over every column the band touches (neighbours share a column they split).
     const float scale = l.scale;
     const auto plot = pixels (rounded (model.plot).toFloat());
     const auto rows = [&] (Reach::Span span)
@@ -834,7 +834,7 @@ void SpectrumView::tracesMoved()
     for (int b = 0; b < bands; ++b)
     {
         const auto columns = juce::Range<int> ((int) std::floor ((float) b * kBandPx * scale + l.toPixels.mat02),
-                                               (int) std::floor ((float) (b + 1) * kBandPx * scale + l.toPixels.mat02))
+                                               (int) std::ceil ((float) (b + 1) * kBandPx * scale + l.toPixels.mat02))
                                  .getIntersectionWith ({ plot.getX(), plot.getRight() });
         const auto put = [&] (juce::Range<int> span)
         {

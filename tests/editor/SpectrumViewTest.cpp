@@ -295,14 +295,15 @@ TEST (SpectrumView, APaintWhereItAskedShowsWhatAFreshGraphPaintsWhole)
           true, true },
     };
 
-    // The view sits off whole device pixels at an inset of 1 at 150 %.
+    // The view sits off whole device pixels at an inset of 1 at 150 %; at a zoom dragged to any size the bands of
+    // the traces split device pixels.
     struct Case
     {
         float scale;
         int inset;
     };
     for (const auto [scale, inset] : { Case{ 0.75f, 0 }, Case{ 1.0f, 0 }, Case{ 1.5f, 0 }, Case{ 2.0f, 0 },
-                                       Case{ 1.5f, 1 } })
+                                       Case{ 1.5f, 1 }, Case{ 1.195f, 0 }, Case{ 1.195f, 3 } })
     {
         SCOPED_TRACE (::testing::Message() << scale << " inset " << inset);
         testing::GraphRig rig;
