@@ -271,7 +271,7 @@ void SpectrumView::liveMoved (views::DeEssLive before)
         redraw (pixels (inPlot));
         repaint (inPlot.getSmallestIntegerContainer());
     };
-    RepaintRuns runs{ l.scale, {} };
+    RepaintRuns runs{ l.toPixels.mat00, {} };
 
     // The detector moves its line and the excess over the threshold between where it was and where it is.
     if (differs (before.detector, live.detector))

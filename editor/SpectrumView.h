@@ -125,7 +125,6 @@ private:
     /** The pictures the graph is painted from, at the display's pixel scale, and what of them is out of date. */
     struct Layers
     {
-        float scale = 0.0f;              // device pixels per unit
         juce::AffineTransform toPixels;  // from the view's units to the pixels, on the device's grid
         int width = 0, height = 0;       // pixels
         juce::Image ground;              // the background alone

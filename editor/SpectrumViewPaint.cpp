@@ -558,7 +558,6 @@ void SpectrumView::render (const juce::AffineTransform& toPixels)
     auto& l = layers;
     if (toPixels != l.toPixels || width != l.width || height != l.height)
     {
-        l.scale = scale;
         l.toPixels = toPixels;
         l.width = width;
         l.height = height;
@@ -821,7 +820,7 @@ void SpectrumView::tracesMoved()
 
     // Drawn again: in each band, the rows either group of traces reached before or reaches now, in the picture's
     // pixels, over every column the band touches (neighbours share a column they split).
-    const float scale = l.scale;
+    const float scale = l.toPixels.mat00;
     const auto plot = pixels (rounded (model.plot).toFloat());
     const auto rows = [&] (Reach::Span span)
     {
