@@ -34,6 +34,7 @@ struct WavHeader
 {
     std::vector<WavFormat> formats;
     bool claimsPastTheFile = false;
+    bool textPastItsEnd = false; // an XML chunk that is not UTF-8, whose last letter JUCE reads past the chunk
 };
 
 bool isChunk (const char* id, std::initializer_list<const char*> names)
@@ -102,7 +103,14 @@ WavHeader wavHeader (juce::InputStream& in)
         {
             header.claimsPastTheFile |= length > in.getNumBytesRemaining();
         }
-        else if (chunkEnd <= in.getPosition() && ! isChunk (id, { "data", "axml", "iXML", "LIST", "acid", "Trkn" }))
+        else if (isChunk (id, { "axml", "iXML" }))
+        {
+            juce::MemoryBlock text;
+            in.readIntoMemoryBlock (text, static_cast<ssize_t> (length));
+            header.textPastItsEnd |= ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (text.getData()),
+                                                                              static_cast<int> (text.getSize()));
+        }
+        else if (chunkEnd <= in.getPosition() && ! isChunk (id, { "data", "LIST", "acid", "Trkn" }))
         {
             break; // an empty chunk of a kind the reader does not know ends its walk
         }
@@ -337,7 +345,7 @@ Source open (const juce::File& file)
         // JUCE's reader lays out the channels of each format chunk while it parses it: count them first.
         juce::FileInputStream in (file);
         const auto header = wavHeader (in);
-        if (header.claimsPastTheFile)
+        if (header.claimsPastTheFile || header.textPastItsEnd)
             return refused ("damaged header");
         for (const auto& format : header.formats)
             if (format.channels > kMaxChannels)
