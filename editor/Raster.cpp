@@ -224,7 +224,12 @@ void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<in
             continue;
         box = box.isEmpty() ? area : box.getUnion (area);
         for (int y = area.getY(); y < area.getBottom(); ++y)
-            rows[(size_t) y].push_back ({ area.getX(), area.getRight() });
+        {
+            auto& row = rows[(size_t) y];
+            // Room for a run of each rectangle: a row grows at most while a tick's areas are new.
+            row.reserve ((size_t) rectangles.getNumRectangles());
+            row.push_back ({ area.getX(), area.getRight() });
+        }
     }
     for (int y = box.getY(); y < box.getBottom(); ++y)
         sortAndJoin (rows[(size_t) y]);
@@ -288,8 +293,9 @@ void Layer::findRuns (const juce::RectangleList<int>& drawn)
 }
 
 //==============================================================================
-Pass::Pass (juce::Image& picture, const Region& r, const juce::AffineTransform& transform)
-    : pixels (picture, juce::Image::BitmapData::readWrite), region (r), toPixels (transform)
+//==============================================================================
+Pass::Pass (juce::Image& picture, const Region& r, const juce::AffineTransform& transform, Coverage& cover)
+    : pixels (picture, juce::Image::BitmapData::readWrite), region (r), toPixels (transform), coverage (cover)
 {
     jassert (pixels.pixelFormat == juce::Image::RGB && pixels.pixelStride == 3);
 }
@@ -316,9 +322,9 @@ void Pass::fillPath (const juce::Path& path, Filler& filler)
     if (region.bounds().isEmpty()
         || ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (bounds))
         return;
-    const juce::EdgeTable table (bounds, path, toPixels);
+    coverage.find (bounds, path, toPixels);
     RegionClip<Filler> clip{ filler, region };
-    table.iterate (clip);
+    coverage.iterate (clip);
 }
 
 void Pass::fill (const juce::Path& path, const RowInks& ink)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/Coverage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -72,8 +74,9 @@ private:
 class Pass
 {
 public:
-    /** Draws at `toPixels` (from the component's units to the picture's pixels) within `region`. */
-    Pass (juce::Image& picture, const Region& region, const juce::AffineTransform& toPixels);
+    /** Draws at `toPixels` (from the component's units to the picture's pixels) within `region`, finding each
+        path's cover in `coverage`. */
+    Pass (juce::Image& picture, const Region& region, const juce::AffineTransform& toPixels, Coverage& coverage);
 
     /** The region's pixels of a picture of the same size. */
     void copy (const juce::Image& from);
@@ -92,6 +95,7 @@ private:
     juce::Image::BitmapData pixels;
     const Region& region;
     juce::AffineTransform toPixels;
+    Coverage& coverage;
 };
 
 /** From the component's units to the pixels of a picture of it at `scale` device pixels per unit whose grid is the

@@ -136,6 +136,7 @@ private:
         juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it
         juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
         raster::Region traceRegion;            // those of them in the plot, as last drawn
+        raster::Coverage coverage;             // of each path the picture's pass fills
         bool groundStale = true;
         bool decayStale = true;
         bool inksStale = true;

@@ -713,7 +713,11 @@ void SpectrumView::buildTraces()
                                [&sink] (int, float x, float levelDb, float peakDb) { sink (x, levelDb, peakDb); });
     }
     close (dryTrace);
-    views::Halo::build (halo, *wetPane, *sidePane, map, frame.sampleRate, walk (wetTrace));
+    {
+        // Handed on by reference, which a std::function holds without allocating.
+        auto sink = walk (wetTrace);
+        views::Halo::build (halo, *wetPane, *sidePane, map, frame.sampleRate, std::ref (sink));
+    }
     close (wetTrace);
 
     const auto haloTop = [&] (int i) { return area.getY() + halo.y[i] - halo.thickness[i]; };
@@ -894,7 +898,7 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
         if (! plot.contains (r))
             copyPixels (l.ground, l.picture, r.getIntersection ({ l.width, l.height }));
 
-    raster::Pass pass (l.picture, l.traceRegion, l.toPixels);
+    raster::Pass pass (l.picture, l.traceRegion, l.toPixels, l.coverage);
     pass.copy (l.ground);
     const auto box = model.stripBox;
     if (strip.valid && l.traceRegion.bounds().intersects (pixels (box.withHeight (box.getHeight() + 1.0f))))

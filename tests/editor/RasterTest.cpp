@@ -104,7 +104,23 @@ struct Case
     float scale;
     std::function<juce::FillType (float scale)> first, second; // the second may be empty
     float strokeWidth;                                           // 0: the trace filled under
+    std::function<juce::Path (float scale)> shape = {};          // empty: the trace
 };
+
+/** Curves, and rows crossed by more edges than a table first has room for, filled even-odd. */
+juce::Path curvesAndComb (float scale)
+{
+    juce::Path path;
+    path.addEllipse (4.0f / scale, 3.0f / scale, 50.0f / scale, 41.0f / scale);
+    path.addRoundedRectangle (30.0f / scale, 20.0f / scale, 60.0f / scale, 40.0f / scale, 9.0f / scale);
+    path.startNewSubPath (0.0f, 10.0f / scale);
+    path.quadraticTo (60.0f / scale, -5.0f / scale, 100.0f / scale, 30.0f / scale);
+    for (int i = 0; i < 45; ++i)
+        path.addTriangle ((2.0f * (float) i + 0.3f) / scale, 50.0f / scale, (2.0f * (float) i + 1.4f) / scale,
+                          63.0f / scale, (2.0f * (float) i + 0.9f) / scale, 70.0f / scale);
+    path.setUsingNonZeroWinding (false);
+    return path;
+}
 } // namespace
 
 TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
@@ -118,11 +134,15 @@ TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
         { "line 1.3 px at 100 %", 1.0f, flat, none, 1.3f },
         { "thin line at 200 %", 2.0f, flat, none, 0.6f },
         { "gradient line at 125 %", 1.25f, gradient, none, 1.0f },
+        { "curves and a comb of edges, even-odd, at 150 %", 1.5f, flat, none, 0.0f, curvesAndComb },
+        { "their outline, 0.8 px, at 100 %", 1.0f, gradient, none, 0.8f, curvesAndComb },
+        { "the trace again, in the room the comb made", 1.0f, flat, none, 0.0f },
     };
+    Coverage coverage; // one for every case, as a graph keeps it
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto path = trace (c.scale, c.strokeWidth == 0.0f);
+        const auto path = c.shape ? c.shape (c.scale) : trace (c.scale, c.strokeWidth == 0.0f);
 
         auto expected = background().createCopy();
         {
@@ -147,7 +167,7 @@ TEST (Raster, FillsAndStrokesLayEveryPixelAsTheRendererDoes)
         if (c.second)
             second.render (c.second (c.scale), toPixels, kHeight);
         {
-            Pass pass (laid, whole(), toPixels);
+            Pass pass (laid, whole(), toPixels, coverage);
             if (c.strokeWidth > 0.0f)
             {
                 // A line is laid as the fill of its outline.
@@ -193,7 +213,8 @@ TEST (Raster, PlainInksOfAnyOpacityLayEveryChannelValueAsTheRendererDoes)
         {
             Region all;
             all.set (juce::Rectangle<int> (width, height), { width, height });
-            Pass (laid, all, {}).fill (rectangle, rows);
+            Coverage coverage;
+            Pass (laid, all, {}, coverage).fill (rectangle, rows);
         }
         int differ = 0;
         for (int y = 0; y < height; ++y)
@@ -222,7 +243,8 @@ TEST (Raster, AnOverlayLaidByItsRunsIsWhatDrawingTheImageGives)
     }
 
     auto laid = background().createCopy();
-    Pass (laid, whole(), {}).layOver (layer);
+    Coverage coverage;
+    Pass (laid, whole(), {}, coverage).layOver (layer);
     EXPECT_EQ (differing (expected, laid), 0);
 }
 
@@ -293,7 +315,8 @@ TEST (Raster, ARegionLaysItsPixelsAsTheWholePictureDoesAndLeavesTheRest)
 
             auto laid = background().createCopy();
             {
-                Pass pass (laid, region, toPixels);
+                Coverage coverage;
+                Pass pass (laid, region, toPixels, coverage);
                 pass.fill (path, ink);
                 pass.layOver (layer);
             }
@@ -401,7 +424,8 @@ TEST (Raster, AFillThatVariesAlongTheRowsIsRefused)
         picture.clear (picture.getBounds(), juce::Colours::grey);
         juce::Path square;
         square.addRectangle (5.0f, 5.0f, 20.0f, 20.0f);
-        Pass (picture, whole(), {}).fill (square, rows);
+        Coverage coverage;
+        Pass (picture, whole(), {}, coverage).fill (square, rows);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 ASSERT_EQ (picture.getPixelAt (x, y), juce::Colours::grey) << x << ", " << y;

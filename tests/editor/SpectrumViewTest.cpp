@@ -2,6 +2,7 @@
 
 #include "tests/editor/GraphRig.h"
 #include "tests/editor/PaneFeed.h"
+#include "tests/support/RealtimeGuard.h"
 #include "tests/support/RepaintProbe.h"
 
 #include <gtest/gtest.h>
@@ -434,5 +435,51 @@ TEST (SpectrumView, OffWholeDevicePixelsItIsDrawnAsSharpAsAVectorDraw)
             }
         EXPECT_LE (largest, 4);
     }
+}
+} // namespace reverb::ui
+
+namespace reverb::ui
+{
+// Once warm, a live tick of new spectra and its paint allocate nothing of their own: paths, coverage tables and
+// regions keep their storage. What is left is inside the JUCE call that allocates on every call, its stroker,
+// which outlines the traces.
+TEST (SpectrumView, ALiveTickOfSpectraOnceWarmAllocatesOnlyInsideJuceCallsThatMust)
+{
+    testing::GraphRig rig;
+    for (const char* id : { "deesson", "monoon", "lpfon" }) // every overlay over the spectra
+        rig.processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+    auto& view = *rig.view;
+    view.refresh ({ rig.raw.read(), 48000.0 }, false, {});
+    juce::Image picture (juce::Image::ARGB, 2 * view.getWidth(), 2 * view.getHeight(), true);
+    testing_support::RepaintProbe probe (view);
+    // The stroker; the window's context, as a peer makes it; the probe's record of repaints.
+    const auto named = { "juce::PathStrokeHelpers::", "juce::Graphics::", "testing_support::" };
+    int left = 0;
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        const auto seed = static_cast<std::uint32_t> (tick);
+        testing_support::feedNoise (*rig.dry, 0.3f, 0.5f, 100u + seed);
+        testing_support::feedNoise (*rig.wet, 0.3f, 0.2f, 200u + seed);
+        testing_support::feedNoise (*rig.side, 0.15f, 0.2f, 300u + seed);
+        const bool counted = tick >= 30;
+        probe.clear();
+        {
+            testing_support::RealtimeGuard guard (counted);
+            view.refresh ({ rig.raw.read(), 48000.0 }, true, {});
+            left += counted ? guard.allocationsOutside (named) : 0;
+        }
+        juce::RectangleList<int> pixels;
+        for (const auto& r : probe.area())
+            pixels.add (r * 2);
+        juce::LowLevelGraphicsSoftwareRenderer context (picture, {}, pixels);
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        {
+            testing_support::RealtimeGuard guard (counted);
+            view.paintEntireComponent (g, true);
+            left += counted ? guard.allocationsOutside (named) : 0;
+        }
+    }
+    EXPECT_EQ (left, 0);
 }
 } // namespace reverb::ui
