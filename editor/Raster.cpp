@@ -238,8 +238,18 @@ void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<in
 //==============================================================================
 void Layer::reset (int width, int height)
 {
+    drawing.reset();
     image = juce::Image (juce::Image::ARGB, width, height, true);
+    drawing = image.createLowLevelContext();
     runs.assign (static_cast<std::size_t> (height), {});
+}
+
+void Layer::clear (juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+    area = area.getIntersection ({ pixels.width, pixels.height });
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::memset (pixels.getPixelPointer (area.getX(), y), 0, (size_t) (area.getWidth() * pixels.pixelStride));
 }
 
 void Layer::findRuns (const juce::RectangleList<int>& drawn)
@@ -288,7 +298,10 @@ void Layer::findRuns (const juce::RectangleList<int>& drawn)
             }
         found.erase (std::remove_if (found.begin(), found.end(), [] (auto r) { return r.isEmpty(); }), found.end());
         sortAndJoin (found);
-        std::swap (row, found);
+        // Into the row's own storage, which grows seldom: to twice what it must hold.
+        if (row.capacity() < found.size())
+            row.reserve (2 * found.size());
+        row.assign (found.begin(), found.end());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace reverb::ui::raster
@@ -58,6 +59,10 @@ class Layer
 public:
     /** A clear layer of a size. */
     void reset (int width, int height);
+    /** Clears an area, as juce::Image::clear does, without making a graphics context for it. */
+    void clear (juce::Rectangle<int> area);
+    /** A graphics context drawing into the layer, kept from one drawing to the next. */
+    juce::LowLevelGraphicsContext& context() { return *drawing; }
     /** Finds again where the rows hold anything, after the area was drawn into. */
     void findRuns (const juce::RectangleList<int>& drawn);
 
@@ -65,6 +70,7 @@ public:
 
 private:
     friend class Pass;
+    std::unique_ptr<juce::LowLevelGraphicsContext> drawing;
     RowRuns runs;
     std::vector<juce::Range<int>> columns, found; // a row's, while its runs are found again
 };

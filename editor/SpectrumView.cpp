@@ -267,7 +267,7 @@ void SpectrumView::liveMoved (views::DeEssLive before)
         const auto inPlot = area.getIntersection (model.plot);
         if (inPlot.isEmpty())
             return;
-        l.overlaysDirty.add (pixels (inPlot));
+        l.overlaysDirty.addWithoutMerging (pixels (inPlot));
         redraw (pixels (inPlot));
         repaint (inPlot.getSmallestIntegerContainer());
     };

@@ -133,7 +133,8 @@ private:
         juce::Image picture;             // what is shown: the ground, strip, decay picture, spectra and overlays
         PickCurve::Shapes decay;         // as the backdrop last shaped it
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo, decayFill;
-        juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it
+        juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it; may overlap
+        juce::RectangleList<int> overlaysClip;  // of one area of them, while it is drawn
         juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
         raster::Region traceRegion;            // those of them in the plot, as last drawn
         raster::Coverage coverage;             // of each path the picture's pass fills
@@ -248,6 +249,32 @@ private:
         juce::Path centre, outline, under;
     };
     mutable CurveShapes curveShapes;
+    mutable juce::ColourGradient inkScratch{
+        juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 1.0f, 0.0f, false
+    };
+    /** The de-esser's reduction as its readout last showed it, in tenths of a dB. */
+    struct ReductionText
+    {
+        int tenths = 0;
+        juce::String text;
+    };
+    mutable ReductionText reductionText;
+    /** A caption of the model's as last drawn: made into a juce::String again only when it changes. */
+    struct ShownText
+    {
+        char source[sizeof (graph::Label::text)]{};
+        juce::String text;
+        const juce::String& of (const char* now);
+    };
+    mutable std::array<ShownText, graph::Model::kContourCount> contourTexts;
+    mutable std::array<ShownText, graph::Model::kTickCount> tickTexts;
+    /** The overlays' fonts, made once. */
+    struct Fonts
+    {
+        juce::Font label, tick, bubble;
+    };
+    static Fonts makeFonts();
+    const Fonts fonts = makeFonts();
     Strip nextStrip; // worked out beside `strip`, so that neither allocates once grown
     std::vector<graph::Pt> lastCurve; // the input curve before the live values last moved it
 

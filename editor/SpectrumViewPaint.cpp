@@ -30,10 +30,9 @@ constexpr float kReachMarginPx = 0.25f;
 // neighbours, so what is repainted reaches this far past what was drawn again.
 constexpr float kRepaintMarginDevicePx = 1.0f;
 
-juce::Font font (float px)
-{
-    return vendrel::appkit::brand::textFont (px);
-}
+// Captions shown as they stand: made once, since a juce::String made from a literal allocates.
+const juce::String kBalanceCaption ("WET/DRY BALANCE"), kDeEssCaption ("DE-ESS"), kHpfCaption ("HPF"),
+    kLpfCaption ("LPF"), kBassMonoCaption ("BASS MONO"), kWidthCaption ("WIDTH");
 
 juce::Rectangle<int> rounded (juce::Rectangle<float> r)
 {
@@ -76,11 +75,15 @@ void setPolyline (juce::Path& path, const graph::Pt* points, int count)
             path.lineTo (points[i].x, points[i].y);
 }
 
-juce::Path polyline (const graph::Pt* points, int count)
+// A two-colour gradient set in place, whose storage is kept.
+void setGradient (juce::ColourGradient& ink, juce::Colour from, juce::Point<float> start, juce::Colour to,
+                  juce::Point<float> end)
 {
-    juce::Path path;
-    setPolyline (path, points, count);
-    return path;
+    ink.point1 = start;
+    ink.point2 = end;
+    ink.isRadial = false;
+    ink.setColour (0, from);
+    ink.setColour (1, to);
 }
 
 // Whether a polyline's stroke, reaching `reach` past its segments (half its width, a mitre and a pixel of
@@ -103,11 +106,14 @@ bool meetsClip (const juce::Graphics& g, const std::vector<graph::Pt>& points, f
     return false;
 }
 
-void fillDashed (juce::Graphics& g, const juce::Path& path, float dash, float gap, float thickness)
+// Along a polyline, laid into `centre`, whose storage is kept.
+void fillDashed (juce::Graphics& g, juce::Path& centre, const std::vector<graph::Pt>& points, float dash, float gap,
+                 float thickness)
 {
+    setPolyline (centre, points.data(), (int) points.size());
     const float pattern[] = { dash, gap };
     juce::Path dashed;
-    juce::PathStrokeType (thickness).createDashedStroke (dashed, path, pattern, 2);
+    juce::PathStrokeType (thickness).createDashedStroke (dashed, centre, pattern, 2);
     g.fillPath (dashed);
 }
 
@@ -220,7 +226,7 @@ void SpectrumView::paintGround (juce::Graphics& g) const
     }
 
     g.setColour (theme::textFaint);
-    g.setFont (font (kLabelFontPx));
+    g.setFont (fonts.label);
     for (int i = 0; i < grid.count; ++i)
         if (grid.lines[i].labelled)
             g.drawText (grid.lines[i].text, truncated (grid.lines[i].labelBox), juce::Justification::centredLeft, true);
@@ -304,13 +310,14 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     if (showStrip && g.clipRegionIntersects (m.stripBox.expanded (2.0f).getSmallestIntegerContainer()))
     {
         g.setColour (theme::text.withAlpha (0.75f));
-        theme::drawCaps (g, "WET/DRY BALANCE", stripCaptionBox(), 11.0f, 0.1f, juce::Justification::centred);
+        theme::drawCaps (g, kBalanceCaption, stripCaptionBox(), 11.0f, 0.1f, juce::Justification::centred);
     }
 
     if (m.monoOn)
     {
-        g.setGradientFill (juce::ColourGradient (inks.mono.withAlpha (0.28f), plot.getX(), 0.0f,
-                                                 inks.mono.withAlpha (0.04f), m.monoX, 0.0f, false));
+        setGradient (inkScratch, inks.mono.withAlpha (0.28f), { plot.getX(), 0.0f }, inks.mono.withAlpha (0.04f),
+                     { m.monoX, 0.0f });
+        g.setGradientFill (inkScratch);
         g.fillRect (m.monoBand);
     }
 
@@ -319,7 +326,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     {
         const bool hinted = m.sideShow == SideLine::Show::Hinted;
         g.setColour (inks.mono.withAlpha (hinted ? 0.3f : (widthHot ? 0.85f : 0.55f)));
-        fillDashed (g, polyline (m.side.data(), (int) m.side.size()), 4.0f, 3.0f, widthHot ? 1.4f : 1.0f);
+        fillDashed (g, curveShapes.centre, m.side, 4.0f, 3.0f, widthHot ? 1.4f : 1.0f);
     }
 
     if (m.monoOn)
@@ -333,7 +340,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
         g.drawEllipse (knob, 2.0f);
     }
 
-    g.setFont (font (kLabelFontPx));
+    g.setFont (fonts.label);
     const float contourAlpha[] = { 0.58f, 0.44f, 0.30f };
     const float captionAlpha[] = { 0.78f, 0.64f, 0.50f };
     for (int k = 0; k < 3; ++k)
@@ -345,7 +352,8 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
             g.fillPath (contourOutlines[(size_t) k]);
         }
         g.setColour (inks.secondary.withAlpha (captionAlpha[k]));
-        g.drawText (m.contourLabels[k].text, m.contourLabels[k].box, juce::Justification::centredLeft, true);
+        g.drawText (contourTexts[(size_t) k].of (m.contourLabels[k].text), m.contourLabels[k].box,
+                    juce::Justification::centredLeft, true);
     }
 
     if (m.engaged && ! m.curve.empty())
@@ -373,8 +381,9 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
             .createStrokedPath (curveShapes.outline, curveShapes.centre, {},
                                 g.getInternalContext().getPhysicalPixelScaleFactor());
 
-        g.setGradientFill (juce::ColourGradient (theme::input.withAlpha (0.10f), 0.0f, m.fillTop,
-                                                 theme::input.withAlpha (0.0f), 0.0f, m.fillBottom, false));
+        setGradient (inkScratch, theme::input.withAlpha (0.10f), { 0.0f, m.fillTop }, theme::input.withAlpha (0.0f),
+                     { 0.0f, m.fillBottom });
+        g.setGradientFill (inkScratch);
         {
             // Past its fade the fill blends in nothing: rows a pixel and more below it are left out whole.
             juce::Graphics::ScopedSaveState faded (g);
@@ -389,7 +398,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     else
     {
         g.setColour (theme::input.withAlpha (0.35f));
-        fillDashed (g, polyline (m.curve.data(), (int) m.curve.size()), 4.0f, 4.0f, 1.0f);
+        fillDashed (g, curveShapes.centre, m.curve, 4.0f, 4.0f, 1.0f);
     }
 
     if (m.deessOn)
@@ -409,11 +418,11 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
         g.drawEllipse (knob, 2.0f);
     }
 
-    paintChip (g, Target::CutChip, "HPF", m.chipOn[0], theme::input);
-    paintChip (g, Target::LpfChip, "LPF", m.chipOn[1], theme::input);
-    paintChip (g, Target::MonoChip, "BASS MONO", m.chipOn[2], inks.mono);
-    paintChip (g, Target::DeEssChip, "DE-ESS", m.chipOn[4], inks.deess);
-    paintChip (g, Target::WidthChip, "WIDTH", m.chipOn[3], inks.mono);
+    paintChip (g, Target::CutChip, kHpfCaption, m.chipOn[0], theme::input);
+    paintChip (g, Target::LpfChip, kLpfCaption, m.chipOn[1], theme::input);
+    paintChip (g, Target::MonoChip, kBassMonoCaption, m.chipOn[2], inks.mono);
+    paintChip (g, Target::DeEssChip, kDeEssCaption, m.chipOn[4], inks.deess);
+    paintChip (g, Target::WidthChip, kWidthCaption, m.chipOn[3], inks.mono);
 
     paintBubble (g);
 }
@@ -444,28 +453,33 @@ void SpectrumView::paintDeEsser (juce::Graphics& g) const
         g.fillRect (juce::Rectangle<float> (m.deessLoX + 2.0f, yd - 0.5f, m.deessHiX - m.deessLoX - 4.0f, 1.0f));
     }
 
-    g.setFont (font (10.0f));
+    g.setFont (fonts.tick);
     g.setColour (inks.deess.withAlpha (0.7f));
     for (int k = 0; k < 5; ++k)
     {
         g.drawHorizontalLine ((int) m.tickY[k], m.deessLoX - 3.0f, m.deessLoX + 3.0f);
-        g.drawText (m.tickLabels[k].text, m.tickLabels[k].box, juce::Justification::centredLeft, true);
+        g.drawText (tickTexts[(size_t) k].of (m.tickLabels[k].text), m.tickLabels[k].box,
+                    juce::Justification::centredLeft, true);
     }
     // At its smallest the caption may spill past a narrow band, by less than this.
     constexpr float kCaptionSpillPx = 40.0f;
     if (g.clipRegionIntersects (m.bandCaption.expanded (kCaptionSpillPx, 2.0f).getSmallestIntegerContainer()))
     {
-        const float captionSize = fittingCapsSize ("DE-ESS", m.bandCaption.getWidth(),
+        const float captionSize = fittingCapsSize (kDeEssCaption, m.bandCaption.getWidth(),
                                                    { 11.0f, 10.5f, 10.0f, 9.5f, 9.0f, 8.5f, 8.0f, 7.5f }, 7.0f);
-        theme::drawCaps (g, "DE-ESS", m.bandCaption, captionSize, 0.1f, juce::Justification::centred);
+        theme::drawCaps (g, kDeEssCaption, m.bandCaption, captionSize, 0.1f, juce::Justification::centred);
     }
 
     const juce::Rectangle<float> readout (m.dipMark.x - 30.0f, m.dipMark.y + 6.0f, 60.0f, 13.0f);
     if (m.dipOn && g.clipRegionIntersects (readout.getSmallestIntegerContainer()))
     {
-        g.setFont (font (kLabelFontPx));
+        // Made again only when the text it shows changes.
+        const int tenths = juce::roundToInt (live.gainReduction * 10.0f);
+        if (tenths != reductionText.tenths || reductionText.text.isEmpty())
+            reductionText = { tenths, juce::String (live.gainReduction, 1) + " dB" };
+        g.setFont (fonts.label);
         g.setColour (inks.deess.withAlpha (1.0f));
-        g.drawText (juce::String (live.gainReduction, 1) + " dB", readout, juce::Justification::centred, true);
+        g.drawText (reductionText.text, readout, juce::Justification::centred, true);
     }
 }
 
@@ -515,7 +529,7 @@ void SpectrumView::paintBubble (juce::Graphics& g) const
         return;
 
     const auto anchor = handlePos (t);
-    const auto bubbleFont = font (kBubbleFontPx);
+    const auto& bubbleFont = fonts.bubble;
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (bubbleFont, text, 0.0f, 0.0f);
     const float w = glyphs.getBoundingBox (0, -1, true).getWidth() + 16.0f;
@@ -543,6 +557,22 @@ void SpectrumView::paintBubble (juce::Graphics& g) const
     g.setFont (bubbleFont);
     g.drawText (text, box, juce::Justification::centred, true);
 }
+const juce::String& SpectrumView::ShownText::of (const char* now)
+{
+    if (std::strncmp (now, source, sizeof (source)) != 0)
+    {
+        std::strncpy (source, now, sizeof (source) - 1);
+        text = source;
+    }
+    return text;
+}
+
+SpectrumView::Fonts SpectrumView::makeFonts()
+{
+    using vendrel::appkit::brand::textFont;
+    return { textFont (kLabelFontPx), textFont (10.0f), textFont (kBubbleFontPx) };
+}
+
 //==============================================================================
 void SpectrumView::paintOverChildren (juce::Graphics& g)
 {
@@ -641,8 +671,9 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
     // lays a clip's first column as a lone pixel, which rounds apart from the same pixel laid within a run: each
     // clip starts a column further left, and that column is put back as it was.
     const auto plot = pixels (rounded (model.plot).toFloat());
-    juce::Graphics g (l.overlays.image);
+    juce::Graphics g (l.overlays.context());
     const juce::Image::BitmapData bits (l.overlays.image, juce::Image::BitmapData::readWrite);
+    auto& clip = l.overlaysClip;
     for (const auto& r : area)
     {
         const auto lead = r.withX (r.getX() - 1).withWidth (1).getIntersection (plot);
@@ -651,11 +682,16 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
         l.leadColumn.resize ((size_t) lead.getHeight());
         for (int i = 0; i < lead.getHeight(); ++i)
             l.leadColumn[(size_t) i] = *leadPixel (i);
-        juce::RectangleList<int> clip (r);
-        clip.add (r.withLeft (plot.getRight() - 1).withRight (plot.getRight()));
+        // Apart from one another, so that nothing is laid twice: a column of one pixel lies within the area or
+        // beside it.
+        clip.clear();
+        clip.addWithoutMerging (r);
+        if (const auto edge = r.withLeft (plot.getRight() - 1).withRight (plot.getRight()); ! r.contains (edge))
+            clip.addWithoutMerging (edge);
         for (const auto& part : clip)
-            l.overlays.image.clear (part);
-        clip.add (lead);
+            l.overlays.clear (part);
+        if (! clip.intersectsRectangle (lead))
+            clip.addWithoutMerging (lead);
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (clip);

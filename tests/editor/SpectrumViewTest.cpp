@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -440,46 +441,61 @@ TEST (SpectrumView, OffWholeDevicePixelsItIsDrawnAsSharpAsAVectorDraw)
 
 namespace reverb::ui
 {
-// Once warm, a live tick of new spectra and its paint allocate nothing of their own: paths, coverage tables and
-// regions keep their storage. What is left is inside the JUCE call that allocates on every call, its stroker,
-// which outlines the traces.
-TEST (SpectrumView, ALiveTickOfSpectraOnceWarmAllocatesOnlyInsideJuceCallsThatMust)
+// Once warm, a live tick (new spectra, and the de-esser's values swinging as music swings them) and its paint
+// allocate nothing of their own: paths, coverage tables, regions, fonts and captions keep their storage. What is
+// left is inside JUCE calls that allocate on every call, named here.
+TEST (SpectrumView, ALiveTickOnceWarmAllocatesOnlyInsideJuceCallsThatMust)
 {
-    testing::GraphRig rig;
-    for (const char* id : { "deesson", "monoon", "lpfon" }) // every overlay over the spectra
-        rig.processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
-    auto& view = *rig.view;
-    view.refresh ({ rig.raw.read(), 48000.0 }, false, {});
-    juce::Image picture (juce::Image::ARGB, 2 * view.getWidth(), 2 * view.getHeight(), true);
-    testing_support::RepaintProbe probe (view);
-    // The stroker; the window's context, as a peer makes it; the probe's record of repaints.
-    const auto named = { "juce::PathStrokeHelpers::", "juce::Graphics::", "testing_support::" };
-    int left = 0;
-    for (int tick = 0; tick < 40; ++tick)
+    const auto named = {
+        "juce::PathStrokeType::",
+        "juce::PathStrokeHelpers::", // the stroker, of the traces and the dashed lines
+        "juce::Graphics::",
+        "juce::RenderingHelpers::", // the software renderer's state, clips and edge tables
+        "juce::String::String(float",
+        "juce::operator+",   // the readout's text, made again when its value changes
+        "testing_support::", // the probe's record of repaints
+    };
+    for (const bool swinging : { false, true })
     {
-        const auto seed = static_cast<std::uint32_t> (tick);
-        testing_support::feedNoise (*rig.dry, 0.3f, 0.5f, 100u + seed);
-        testing_support::feedNoise (*rig.wet, 0.3f, 0.2f, 200u + seed);
-        testing_support::feedNoise (*rig.side, 0.15f, 0.2f, 300u + seed);
-        const bool counted = tick >= 30;
-        probe.clear();
+        SCOPED_TRACE (swinging ? "the de-esser swinging" : "spectra alone");
+        testing::GraphRig rig;
+        for (const char* id : { "deesson", "monoon", "lpfon" }) // every overlay over the spectra
+            rig.processor->parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+        auto& view = *rig.view;
+        view.refresh ({ rig.raw.read(), 48000.0 }, false, {});
+        juce::Image picture (juce::Image::ARGB, 2 * view.getWidth(), 2 * view.getHeight(), true);
+        testing_support::RepaintProbe probe (view);
+        int left = 0;
+        for (int tick = 0; tick < 40; ++tick)
         {
-            testing_support::RealtimeGuard guard (counted);
-            view.refresh ({ rig.raw.read(), 48000.0 }, true, {});
-            left += counted ? guard.allocationsOutside (named) : 0;
+            const auto seed = static_cast<std::uint32_t> (tick);
+            testing_support::feedNoise (*rig.dry, 0.3f, 0.5f, 100u + seed);
+            testing_support::feedNoise (*rig.wet, 0.3f, 0.2f, 200u + seed);
+            testing_support::feedNoise (*rig.side, 0.15f, 0.2f, 300u + seed);
+            const auto phase = (float) tick * 0.9f;
+            const auto live = swinging ? views::DeEssLive{ -20.0f + 9.0f * std::sin (phase),
+                                                           -3.0f + 2.5f * std::cos (phase), -6.0f + std::sin (phase) }
+                                       : views::DeEssLive{ -30.0f, -1.0f, -2.0f };
+            const bool counted = tick >= 30;
+            probe.clear();
+            {
+                testing_support::RealtimeGuard guard (counted);
+                view.refresh ({ rig.raw.read(), 48000.0 }, true, live);
+                left += counted ? guard.allocationsOutside (named) : 0;
+            }
+            juce::RectangleList<int> pixels;
+            for (const auto& r : probe.area())
+                pixels.add (r * 2);
+            juce::LowLevelGraphicsSoftwareRenderer context (picture, {}, pixels);
+            juce::Graphics g (context);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            {
+                testing_support::RealtimeGuard guard (counted);
+                view.paintEntireComponent (g, true);
+                left += counted ? guard.allocationsOutside (named) : 0;
+            }
         }
-        juce::RectangleList<int> pixels;
-        for (const auto& r : probe.area())
-            pixels.add (r * 2);
-        juce::LowLevelGraphicsSoftwareRenderer context (picture, {}, pixels);
-        juce::Graphics g (context);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        {
-            testing_support::RealtimeGuard guard (counted);
-            view.paintEntireComponent (g, true);
-            left += counted ? guard.allocationsOutside (named) : 0;
-        }
+        EXPECT_EQ (left, 0);
     }
-    EXPECT_EQ (left, 0);
 }
 } // namespace reverb::ui
