@@ -259,6 +259,7 @@ void SpectrumView::liveMoved (views::DeEssLive before)
     const auto markBefore = model.dipMark;
     lastCurve = model.curve;
     model.dip (live.gainReduction);
+    curveDashes.stale = true;
 
     // The overlays and the picture are drawn again where the values moved what they show, and only that is
     // repainted.
@@ -267,7 +268,7 @@ void SpectrumView::liveMoved (views::DeEssLive before)
         const auto inPlot = area.getIntersection (model.plot);
         if (inPlot.isEmpty())
             return;
-        l.overlaysDirty.addWithoutMerging (pixels (inPlot));
+        l.overlaysDirty.add (pixels (inPlot));
         redraw (pixels (inPlot));
         repaint (inPlot.getSmallestIntegerContainer());
     };

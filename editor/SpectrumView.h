@@ -133,7 +133,7 @@ private:
         juce::Image picture;             // what is shown: the ground, strip, decay picture, spectra and overlays
         PickCurve::Shapes decay;         // as the backdrop last shaped it
         raster::RowInks dryFill, dryPeak, dryLine, well, wetFill, wetPeak, wetLine, halo, decayFill;
-        juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it; may overlap
+        juce::RectangleList<int> overlaysDirty; // pixels of `overlays` to draw again, when not all of it
         juce::RectangleList<int> overlaysClip;  // of one area of them, while it is drawn
         juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
         raster::Region traceRegion;            // those of them in the plot, as last drawn
@@ -249,6 +249,15 @@ private:
         juce::Path centre, outline, under;
     };
     mutable CurveShapes curveShapes;
+    /** A dashed line's outline, stroked again only when its line or its width changes. */
+    struct Dashes
+    {
+        juce::Path centre, outline;
+        float width = 0.0f;
+        bool stale = true;
+        const juce::Path& along (const std::vector<graph::Pt>& points, float dash, float gap, float thickness);
+    };
+    mutable Dashes sideDashes, curveDashes; // the width line, and the input curve while it shapes nothing
     mutable juce::ColourGradient inkScratch{
         juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 1.0f, 0.0f, false
     };

@@ -106,17 +106,6 @@ bool meetsClip (const juce::Graphics& g, const std::vector<graph::Pt>& points, f
     return false;
 }
 
-// Along a polyline, laid into `centre`, whose storage is kept.
-void fillDashed (juce::Graphics& g, juce::Path& centre, const std::vector<graph::Pt>& points, float dash, float gap,
-                 float thickness)
-{
-    setPolyline (centre, points.data(), (int) points.size());
-    const float pattern[] = { dash, gap };
-    juce::Path dashed;
-    juce::PathStrokeType (thickness).createDashedStroke (dashed, centre, pattern, 2);
-    g.fillPath (dashed);
-}
-
 // The inks of one spectrum trace: its fill, fading from fillAlpha over the curve area's lower part, and its two
 // lines, fading out over the bottom strip.
 juce::ColourGradient traceFill (juce::Rectangle<float> area, juce::Colour colour, float fillAlpha)
@@ -326,7 +315,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     {
         const bool hinted = m.sideShow == SideLine::Show::Hinted;
         g.setColour (inks.mono.withAlpha (hinted ? 0.3f : (widthHot ? 0.85f : 0.55f)));
-        fillDashed (g, curveShapes.centre, m.side, 4.0f, 3.0f, widthHot ? 1.4f : 1.0f);
+        g.fillPath (sideDashes.along (m.side, 4.0f, 3.0f, widthHot ? 1.4f : 1.0f));
     }
 
     if (m.monoOn)
@@ -398,7 +387,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
     else
     {
         g.setColour (theme::input.withAlpha (0.35f));
-        fillDashed (g, curveShapes.centre, m.curve, 4.0f, 4.0f, 1.0f);
+        g.fillPath (curveDashes.along (m.curve, 4.0f, 4.0f, 1.0f));
     }
 
     if (m.deessOn)
@@ -557,6 +546,20 @@ void SpectrumView::paintBubble (juce::Graphics& g) const
     g.setFont (bubbleFont);
     g.drawText (text, box, juce::Justification::centred, true);
 }
+const juce::Path& SpectrumView::Dashes::along (const std::vector<graph::Pt>& points, float dash, float gap,
+                                               float thickness)
+{
+    if (stale || thickness != width)
+    {
+        setPolyline (centre, points.data(), (int) points.size());
+        const float pattern[] = { dash, gap };
+        juce::PathStrokeType (thickness).createDashedStroke (outline, centre, pattern, 2);
+        width = thickness;
+        stale = false;
+    }
+    return outline;
+}
+
 const juce::String& SpectrumView::ShownText::of (const char* now)
 {
     if (std::strncmp (now, source, sizeof (source)) != 0)
@@ -601,6 +604,7 @@ void SpectrumView::render (const juce::AffineTransform& toPixels)
     {
         model.fill (input(), graph::handOf (hover, pressed), live.gainReduction);
         shapeContours (scale);
+        sideDashes.stale = curveDashes.stale = true;
         l.modelStale = false;
     }
     if (l.groundStale)

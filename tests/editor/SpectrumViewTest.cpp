@@ -447,13 +447,18 @@ namespace reverb::ui
 TEST (SpectrumView, ALiveTickOnceWarmAllocatesOnlyInsideJuceCallsThatMust)
 {
     const auto named = {
+        // the stroker, of the traces and the dashed lines
         "juce::PathStrokeType::",
-        "juce::PathStrokeHelpers::", // the stroker, of the traces and the dashed lines
+        "juce::PathStrokeHelpers::",
+        // the software renderer's state, clips and edge tables, and the merging of an area into a list
         "juce::Graphics::",
-        "juce::RenderingHelpers::", // the software renderer's state, clips and edge tables
+        "juce::RenderingHelpers::",
+        "juce::RectangleList<int>::add",
+        // the readout's text, made again when its value changes
         "juce::String::String(float",
-        "juce::operator+",   // the readout's text, made again when its value changes
-        "testing_support::", // the probe's record of repaints
+        "juce::operator+",
+        // the probe's record of repaints
+        "testing_support::",
     };
     for (const bool swinging : { false, true })
     {
