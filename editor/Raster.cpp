@@ -157,9 +157,9 @@ struct RegionClip
 
     void setEdgeTableYPos (int y) noexcept
     {
-        const auto& runs = region.row (y);
-        run = runs.data();
-        end = run + runs.size();
+        const auto runs = region.row (y);
+        run = runs.begin();
+        end = runs.end();
         filler.setEdgeTableYPos (y);
     }
 
@@ -195,17 +195,22 @@ struct RegionClip
     }
 };
 
-// Each row's runs in order, those that overlap or touch joined.
+// A row's runs in order, those that overlap or touch joined, at its start; how many are left.
+std::size_t sortAndJoin (juce::Range<int>* first, juce::Range<int>* last)
+{
+    std::sort (first, last, [] (auto a, auto b) { return a.getStart() < b.getStart(); });
+    std::size_t kept = 0;
+    for (auto* run = first; run != last; ++run)
+        if (kept > 0 && run->getStart() <= first[kept - 1].getEnd())
+            first[kept - 1] = first[kept - 1].withEnd (std::max (first[kept - 1].getEnd(), run->getEnd()));
+        else
+            first[kept++] = *run;
+    return kept;
+}
+
 void sortAndJoin (std::vector<juce::Range<int>>& runs)
 {
-    std::sort (runs.begin(), runs.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
-    std::size_t kept = 0;
-    for (const auto run : runs)
-        if (kept > 0 && run.getStart() <= runs[kept - 1].getEnd())
-            runs[kept - 1] = runs[kept - 1].withEnd (std::max (runs[kept - 1].getEnd(), run.getEnd()));
-        else
-            runs[kept++] = run;
-    runs.resize (kept);
+    runs.resize (sortAndJoin (runs.data(), runs.data() + runs.size()));
 }
 } // namespace
 
@@ -214,9 +219,10 @@ void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<in
 {
     within = limit;
     box = {};
-    rows.resize (static_cast<std::size_t> (std::max (0, limit.getBottom())));
-    for (auto& row : rows)
-        row.clear();
+    // Counted row by row first, so that every row's runs lie in one array after the row before.
+    const auto height = static_cast<std::size_t> (std::max (0, limit.getBottom()));
+    starts.assign (height, 0);
+    ends.assign (height, 0);
     for (auto area : rectangles)
     {
         area = area.getIntersection (limit);
@@ -224,15 +230,26 @@ void Region::set (const juce::RectangleList<int>& rectangles, juce::Rectangle<in
             continue;
         box = box.isEmpty() ? area : box.getUnion (area);
         for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            auto& row = rows[(size_t) y];
-            // Room for a run of each rectangle: a row grows at most while a tick's areas are new.
-            row.reserve ((size_t) rectangles.getNumRectangles());
-            row.push_back ({ area.getX(), area.getRight() });
-        }
+            ++ends[(size_t) y];
+    }
+    std::size_t total = 0;
+    for (std::size_t y = 0; y < height; ++y)
+    {
+        starts[y] = total;
+        total += ends[y];
+        ends[y] = starts[y];
+    }
+    runs.resize (total);
+    for (auto area : rectangles)
+    {
+        area = area.getIntersection (limit);
+        if (! area.isEmpty())
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                runs[ends[(size_t) y]++] = { area.getX(), area.getRight() };
     }
     for (int y = box.getY(); y < box.getBottom(); ++y)
-        sortAndJoin (rows[(size_t) y]);
+        ends[(size_t) y] =
+            starts[(size_t) y] + sortAndJoin (runs.data() + starts[(size_t) y], runs.data() + ends[(size_t) y]);
 }
 
 //==============================================================================
@@ -411,8 +428,8 @@ void Pass::layOver (const Layer& layer)
         const auto* srcRow = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
         // Both rows' runs are in order and apart: walked side by side, each overlap is laid once.
         const auto& held = layer.runs[(size_t) y];
-        const auto& laid = region.row (y);
-        for (auto run = held.begin(), part = laid.begin(); run != held.end() && part != laid.end();)
+        const auto laid = region.row (y);
+        for (auto run = held.data(), part = laid.begin(); run != held.data() + held.size() && part != laid.end();)
         {
             const int start = std::max (run->getStart(), part->getStart());
             const int end = std::min (run->getEnd(), part->getEnd());

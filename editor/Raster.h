@@ -32,9 +32,6 @@ private:
     juce::PixelARGB plainInk;
 };
 
-/** Runs of columns, row by row: each row's in order and apart from one another. The storage is kept. */
-using RowRuns = std::vector<std::vector<juce::Range<int>>>;
-
 /** The pixels of a picture a pass may lay, as runs of columns row by row. A pixel inside is laid exactly as if
     the pass laid the whole picture. */
 class Region
@@ -45,10 +42,20 @@ public:
 
     juce::Rectangle<int> bounds() const noexcept { return box; }
     juce::Rectangle<int> limit() const noexcept { return within; }
-    const std::vector<juce::Range<int>>& row (int y) const noexcept { return rows[(size_t) y]; }
+
+    /** A row's runs. */
+    struct Runs
+    {
+        const juce::Range<int>* first;
+        const juce::Range<int>* last;
+        const juce::Range<int>* begin() const noexcept { return first; }
+        const juce::Range<int>* end() const noexcept { return last; }
+    };
+    Runs row (int y) const noexcept { return { runs.data() + starts[(size_t) y], runs.data() + ends[(size_t) y] }; }
 
 private:
-    RowRuns rows;
+    std::vector<juce::Range<int>> runs;    // every row's, row after row: their storage grows to the most a region held
+    std::vector<std::size_t> starts, ends; // each row's runs in `runs`
     juce::Rectangle<int> box, within;
 };
 
@@ -71,7 +78,7 @@ public:
 private:
     friend class Pass;
     std::unique_ptr<juce::LowLevelGraphicsContext> drawing;
-    RowRuns runs;
+    std::vector<std::vector<juce::Range<int>>> runs; // row by row: each row's in order and apart, its storage kept
     std::vector<juce::Range<int>> columns, found; // a row's, while its runs are found again
 };
 
