@@ -258,13 +258,14 @@ private:
         const juce::Path& along (const std::vector<graph::Pt>& points, float dash, float gap, float thickness);
     };
     mutable Dashes sideDashes, curveDashes; // the width line, and the input curve while it shapes nothing
+    // The overlays' two-colour gradients, set in place for each fill.
     mutable juce::ColourGradient inkScratch{
         juce::Colours::black, 0.0f, 0.0f, juce::Colours::black, 1.0f, 0.0f, false
     };
-    /** The de-esser's reduction as its readout last showed it, in tenths of a dB. */
+    /** The de-esser's reduction as its readout last showed it. */
     struct ReductionText
     {
-        int tenths = 0;
+        float value = 0.0f;
         juce::String text;
     };
     mutable ReductionText reductionText;

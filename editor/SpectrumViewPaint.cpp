@@ -462,10 +462,9 @@ void SpectrumView::paintDeEsser (juce::Graphics& g) const
     const juce::Rectangle<float> readout (m.dipMark.x - 30.0f, m.dipMark.y + 6.0f, 60.0f, 13.0f);
     if (m.dipOn && g.clipRegionIntersects (readout.getSmallestIntegerContainer()))
     {
-        // Made again only when the text it shows changes.
-        const int tenths = juce::roundToInt (live.gainReduction * 10.0f);
-        if (tenths != reductionText.tenths || reductionText.text.isEmpty())
-            reductionText = { tenths, juce::String (live.gainReduction, 1) + " dB" };
+        // Made again only when the value it shows changes.
+        if (live.gainReduction != reductionText.value || reductionText.text.isEmpty())
+            reductionText = { live.gainReduction, juce::String (live.gainReduction, 1) + " dB" };
         g.setFont (fonts.label);
         g.setColour (inks.deess.withAlpha (1.0f));
         g.drawText (reductionText.text, readout, juce::Justification::centred, true);
@@ -546,6 +545,7 @@ void SpectrumView::paintBubble (juce::Graphics& g) const
     g.setFont (bubbleFont);
     g.drawText (text, box, juce::Justification::centred, true);
 }
+
 const juce::Path& SpectrumView::Dashes::along (const std::vector<graph::Pt>& points, float dash, float gap,
                                                float thickness)
 {
