@@ -323,7 +323,6 @@ void Layer::findRuns (const juce::RectangleList<int>& drawn)
 }
 
 //==============================================================================
-//==============================================================================
 Pass::Pass (juce::Image& picture, const Region& r, const juce::AffineTransform& transform, Coverage& cover)
     : pixels (picture, juce::Image::BitmapData::readWrite), region (r), toPixels (transform), coverage (cover)
 {

@@ -449,6 +449,45 @@ TEST (LoopPlayer, AFailedLoadTellsWhyAndKeepsThePreviousLoop)
     }
 }
 
+// A broadcast or iXML chunk's text: JUCE's reader reads a text that is not UTF-8 a letter past the chunk's end, so
+// such a file is refused; a UTF-8 one loads as any WAV does.
+TEST (LoopPlayer, AWavWithAnXmlChunkLoadsWhenItsTextIsUtf8)
+{
+    const auto folder = scratchFolder ("xml");
+    const struct
+    {
+        const char* id;
+        const char* text;
+        bool loads;
+    } cases[] = {
+        { "iXML", "<BWFXML>Zürich</BWFXML>", true },
+        { "axml", "<ebuCore/>", true },
+        { "iXML", "<BWFXML>\xff\xfe</BWFXML>", false },
+        { "axml", "<a>\xc3</a>", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.text));
+        auto bytes = wavBytes (1, 1, 16, 10);
+        const auto length = static_cast<juce::uint32> (std::strlen (c.text));
+        bytes.append (c.id, 4);
+        const auto lengthBytes = juce::ByteOrder::swapIfBigEndian (length);
+        bytes.append (&lengthBytes, 4);
+        bytes.append (c.text, length);
+        if (length % 2 != 0)
+            bytes.append ("", 1); // chunks are padded to an even size
+        const auto riffBytes = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (bytes.getSize() - 8));
+        bytes.copyFrom (&riffBytes, 4, 4);
+        const auto file = folder.getChildFile ("take.wav");
+        writeBytes (file, bytes);
+
+        LoopPlayer player;
+        EXPECT_EQ (player.load (file), c.loads);
+        EXPECT_EQ (player.lastError, c.loads ? juce::String() : juce::String ("damaged header"));
+        EXPECT_EQ (player.audio.getNumSamples(), c.loads ? 10 : 0);
+    }
+}
+
 // A header may claim more audio than its file holds, because the file was cut short or the header lies: the
 // load takes the whole frames present, exactly as written, and reads nothing past them (a read past the data
 // would come back as extra frames of silence or of whatever follows). Only those count against the length limit.

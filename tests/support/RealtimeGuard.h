@@ -24,7 +24,8 @@ public:
     /** The allocations, of those whose callers were kept, that no function whose demangled name begins with one
         of `callers` made, directly or through others: what is left once named library calls that must allocate
         are let off. Functions inlined into a caller count as its callers too; the binary's names are read with
-        addr2line. Each allocation left is printed with its callers. */
+        addr2line. A call handed on as a jump leaves no frame of its own: name the function it jumps to. Each
+        allocation left is printed with its callers. */
     int allocationsOutside (std::initializer_list<const char*> callers) const;
 
 private:
