@@ -82,15 +82,15 @@ void RowInks::render (const juce::FillType& fill, const juce::AffineTransform& t
 
 namespace
 {
-// An edge-table filler that lays row inks over an RGB picture as the renderer's own fillers lay a colour or a
-// gradient: each ink in turn, with the table's cover.
+// An edge-table filler that lays row inks over an RGB picture, within a region, as the renderer's own fillers lay a
+// colour or a gradient: each ink in turn, with the table's cover. Each row is walked left to right, so the region's
+// runs of the row are walked once alongside.
 class RowInkFiller
 {
 public:
-    RowInkFiller (juce::Image::BitmapData& picture, std::initializer_list<const RowInks*> laid)
-        : dest (picture), count ((int) laid.size())
+    RowInkFiller (juce::Image::BitmapData& picture, const Region& within, const RowInks& first, const RowInks* second)
+        : dest (picture), region (within), inks{ &first, second }, count (second != nullptr ? 2 : 1)
     {
-        std::copy (laid.begin(), laid.end(), inks);
     }
 
     void setEdgeTableYPos (int y) noexcept
@@ -98,12 +98,19 @@ public:
         line = reinterpret_cast<juce::PixelRGB*> (dest.getLinePointer (y));
         for (int i = 0; i < count; ++i)
             rowInk[i] = inks[i]->at (y);
+        const auto runs = region.row (y);
+        run = runs.begin();
+        end = runs.end();
     }
 
     void handleEdgeTablePixel (int x, int alphaLevel) noexcept
     {
-        for (int i = 0; i < count; ++i)
-            line[x].blend (rowInk[i], static_cast<juce::uint32> (alphaLevel));
+        across (x, 1,
+                [&] (int at, int)
+                {
+                    for (int i = 0; i < count; ++i)
+                        line[at].blend (rowInk[i], static_cast<juce::uint32> (alphaLevel));
+                });
     }
 
     void handleEdgeTablePixelFull (int x) noexcept { handleEdgeTableLineFull (x, 1); }
@@ -117,52 +124,36 @@ public:
             handleEdgeTableLineFull (x, width);
             return;
         }
-        for (int i = 0; i < count; ++i)
-        {
-            auto ink = rowInk[i];
-            if (inks[i]->isPlain())
-            {
-                ink.multiplyAlpha (alphaLevel);
-                blendRun (line + x, width, ink); // an opaque ink blends to itself, as setting it would
-            }
-            else
-                for (int k = x; k < x + width; ++k)
-                    line[k].blend (ink, static_cast<juce::uint32> (alphaLevel));
-        }
+        across (x, width,
+                [&] (int from, int length)
+                {
+                    for (int i = 0; i < count; ++i)
+                    {
+                        auto ink = rowInk[i];
+                        if (inks[i]->isPlain())
+                        {
+                            ink.multiplyAlpha (alphaLevel);
+                            blendRun (line + from, length, ink); // an opaque ink blends to itself, as setting it would
+                        }
+                        else
+                            for (int k = from; k < from + length; ++k)
+                                line[k].blend (ink, static_cast<juce::uint32> (alphaLevel));
+                    }
+                });
     }
 
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
-        for (int i = 0; i < count; ++i)
-            blendRun (line + x, width, rowInk[i]);
+        across (x, width,
+                [&] (int from, int length)
+                {
+                    for (int i = 0; i < count; ++i)
+                        blendRun (line + from, length, rowInk[i]);
+                });
     }
 
 private:
-    juce::Image::BitmapData& dest;
-    const RowInks* inks[2]{};
-    int count;
-    juce::PixelRGB* line = nullptr;
-    juce::PixelARGB rowInk[2]{};
-};
-
-// Hands a filler only the parts of the runs it is given that lie inside a region. Each row is walked left to
-// right, so the region's runs of the row are walked once alongside.
-template <typename Filler>
-struct RegionClip
-{
-    Filler& filler;
-    const Region& region;
-    const juce::Range<int>* run = nullptr;
-    const juce::Range<int>* end = nullptr;
-
-    void setEdgeTableYPos (int y) noexcept
-    {
-        const auto runs = region.row (y);
-        run = runs.begin();
-        end = runs.end();
-        filler.setEdgeTableYPos (y);
-    }
-
+    // Lays the parts of columns x to x + width - 1 that lie in the row's runs.
     template <typename Lay>
     void across (int x, int width, Lay&& lay) noexcept
     {
@@ -177,22 +168,14 @@ struct RegionClip
         }
     }
 
-    void handleEdgeTablePixel (int x, int alphaLevel) noexcept
-    {
-        across (x, 1, [&] (int from, int) { filler.handleEdgeTablePixel (from, alphaLevel); });
-    }
-    void handleEdgeTablePixelFull (int x) noexcept
-    {
-        across (x, 1, [&] (int from, int) { filler.handleEdgeTablePixelFull (from); });
-    }
-    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
-    {
-        across (x, width, [&] (int from, int count) { filler.handleEdgeTableLine (from, count, alphaLevel); });
-    }
-    void handleEdgeTableLineFull (int x, int width) noexcept
-    {
-        across (x, width, [&] (int from, int count) { filler.handleEdgeTableLineFull (from, count); });
-    }
+    juce::Image::BitmapData& dest;
+    const Region& region;
+    const RowInks* inks[2];
+    int count;
+    juce::PixelRGB* line = nullptr;
+    juce::PixelARGB rowInk[2]{};
+    const juce::Range<int>* run = nullptr;
+    const juce::Range<int>* end = nullptr;
 };
 
 // A row's runs in order, those that overlap or touch joined, at its start; how many are left.
@@ -206,11 +189,6 @@ std::size_t sortAndJoin (juce::Range<int>* first, juce::Range<int>* last)
         else
             first[kept++] = *run;
     return kept;
-}
-
-void sortAndJoin (std::vector<juce::Range<int>>& runs)
-{
-    runs.resize (sortAndJoin (runs.data(), runs.data() + runs.size()));
 }
 } // namespace
 
@@ -281,7 +259,7 @@ void Layer::findRuns (const juce::RectangleList<int>& drawn)
         for (const auto& r : drawn)
             if (r.getY() <= y && y < r.getBottom())
                 columns.push_back (juce::Range<int> (r.getX(), r.getRight()).getIntersectionWith ({ 0, layer.width }));
-        sortAndJoin (columns);
+        columns.resize (sortAndJoin (columns.data(), columns.data() + columns.size()));
         auto& row = runs[(size_t) y];
         found.clear();
         for (const auto run : row)
@@ -289,7 +267,7 @@ void Layer::findRuns (const juce::RectangleList<int>& drawn)
             int from = run.getStart();
             for (const auto c : columns)
             {
-                if (c.getStart() > from)
+                if (std::min (run.getEnd(), c.getStart()) > from)
                     found.push_back ({ from, std::min (run.getEnd(), c.getStart()) });
                 from = std::max (from, c.getEnd());
             }
@@ -313,8 +291,7 @@ void Layer::findRuns (const juce::RectangleList<int>& drawn)
                 found.push_back ({ x, end });
                 x = end;
             }
-        found.erase (std::remove_if (found.begin(), found.end(), [] (auto r) { return r.isEmpty(); }), found.end());
-        sortAndJoin (found);
+        found.resize (sortAndJoin (found.data(), found.data() + found.size()));
         // Into the row's own storage, which grows seldom: to twice what it must hold.
         if (row.capacity() < found.size())
             row.reserve (2 * found.size());
@@ -339,81 +316,30 @@ void Pass::copy (const juce::Image& from)
                          static_cast<std::size_t> (run.getLength() * pixels.pixelStride));
 }
 
-template <typename Filler>
-void Pass::fillPath (const juce::Path& path, Filler& filler)
-{
-    // A table lays what lies past its sides on its edge columns, which then differ from a table over the whole
-    // limit: it spans the limit's columns, and only the region's rows.
-    const auto bounds = region.limit()
-                            .withTop (region.bounds().getY())
-                            .withBottom (region.bounds().getBottom())
-                            .getIntersection ({ pixels.width, pixels.height });
-    if (region.bounds().isEmpty()
-        || ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (bounds))
-        return;
-    coverage.find (bounds, path, toPixels);
-    RegionClip<Filler> clip{ filler, region };
-    coverage.iterate (clip);
-}
-
 void Pass::fill (const juce::Path& path, const RowInks& ink)
 {
-    RowInkFiller filler (pixels, { &ink });
-    fillPath (path, filler);
+    lay (path, ink, nullptr);
 }
 
 void Pass::fill (const juce::Path& path, const RowInks& first, const RowInks& second)
 {
-    RowInkFiller filler (pixels, { &first, &second });
-    fillPath (path, filler);
+    lay (path, first, &second);
 }
 
-// Row by row as the renderer's solid fill of a rectangle goes (RectangleListRegion::SubRectangleIteratorFloat):
-// the edges' cover from the rectangle's place to 1/256 of a pixel, a part-covered column laid row by row as a
-// run of one.
-void Pass::fill (juce::Rectangle<float> area, juce::Colour colour)
+void Pass::lay (const juce::Path& path, const RowInks& first, const RowInks* second)
 {
-    const RowInks ink (colour);
-    RowInkFiller filler (pixels, { &ink });
-    RegionClip<RowInkFiller> clip{ filler, region };
-    const juce::RenderingHelpers::FloatRectangleRasterisingInfo f (area.transformedBy (toPixels));
-    const auto rows = juce::Range<int> (region.bounds().getY(), region.bounds().getBottom());
-    const auto row = [&] (int y, int leftAlpha, int alpha, int rightAlpha, bool columns)
-    {
-        if (! rows.contains (y))
-            return;
-        clip.setEdgeTableYPos (y);
-        const auto edge = [&] (int x, int edgeAlpha)
-        {
-            if (columns)
-                clip.handleEdgeTableLine (x, 1, edgeAlpha);
-            else
-                clip.handleEdgeTablePixel (x, edgeAlpha);
-        };
-        if (leftAlpha != 0)
-            edge (f.totalLeft, leftAlpha);
-        if (f.right > f.left && alpha != 0)
-            clip.handleEdgeTableLine (f.left, f.right - f.left, alpha);
-        if (rightAlpha != 0)
-            edge (f.right, rightAlpha);
-    };
-    const bool columns = f.bottom - f.top > 1; // the renderer lays a taller rectangle's edge columns as runs
-    if (f.isOnePixelWide())
-    {
-        if (f.topAlpha != 0)
-            row (f.totalTop, f.topAlpha, 0, 0, false);
-        for (int y = f.top; y < f.bottom; ++y)
-            row (y, 0, 0xff, 0, false);
-        if (f.bottomAlpha != 0)
-            row (f.bottom, f.bottomAlpha, 0, 0, false);
+    // A table lays what lies past its sides on its edge columns, which then differ from a table over the whole
+    // limit: it spans the limit's columns, and only the rows of the region the path crosses.
+    const auto crossed = path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().expanded (0, 1);
+    const auto bounds = region.limit()
+                            .withTop (std::max (region.bounds().getY(), crossed.getY()))
+                            .withBottom (std::min (region.bounds().getBottom(), crossed.getBottom()))
+                            .getIntersection ({ pixels.width, pixels.height });
+    if (region.bounds().isEmpty() || ! crossed.intersects (bounds))
         return;
-    }
-    if (f.topAlpha != 0)
-        row (f.totalTop, f.getTopLeftCornerAlpha(), f.topAlpha, f.getTopRightCornerAlpha(), false);
-    for (int y = f.top; y < f.bottom; ++y)
-        row (y, f.leftAlpha, 0xff, f.rightAlpha, columns);
-    if (f.bottomAlpha != 0)
-        row (f.bottom, f.getBottomLeftCornerAlpha(), f.bottomAlpha, f.getBottomRightCornerAlpha(), false);
+    coverage.find (bounds, path, toPixels);
+    RowInkFiller filler (pixels, region, first, second);
+    coverage.iterate (filler);
 }
 
 void Pass::layOver (const Layer& layer)

@@ -96,14 +96,11 @@ public:
     /** Fills a path with `ink`, or with `second` laid over `first` on each pixel. */
     void fill (const juce::Path& path, const RowInks& ink);
     void fill (const juce::Path& path, const RowInks& first, const RowInks& second);
-    /** Fills a rectangle with a plain colour, as juce::Graphics::fillRect does. */
-    void fill (juce::Rectangle<float> area, juce::Colour colour);
     /** Lays a layer over the picture, as juce::Graphics::drawImageAt does. */
     void layOver (const Layer& layer);
 
 private:
-    template <typename Filler>
-    void fillPath (const juce::Path& path, Filler& filler);
+    void lay (const juce::Path& path, const RowInks& first, const RowInks* second);
 
     juce::Image::BitmapData pixels;
     const Region& region;

@@ -138,6 +138,7 @@ private:
         juce::RectangleList<int> pictureDirty; // pixels of `picture` to draw again, when not all of it; may overlap
         raster::Region traceRegion;            // those of them in the plot, as last drawn
         raster::Coverage coverage;             // of each path the picture's pass fills
+        juce::Path stripCell;                  // one of the balance strip's, while it is filled
         bool groundStale = true;
         bool decayStale = true;
         bool inksStale = true;

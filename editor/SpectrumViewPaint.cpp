@@ -34,17 +34,6 @@ constexpr float kRepaintMarginDevicePx = 1.0f;
 const juce::String kBalanceCaption ("WET/DRY BALANCE"), kDeEssCaption ("DE-ESS"), kHpfCaption ("HPF"),
     kLpfCaption ("LPF"), kBassMonoCaption ("BASS MONO"), kWidthCaption ("WIDTH");
 
-juce::Rectangle<int> rounded (juce::Rectangle<float> r)
-{
-    return { juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
-             juce::roundToInt (r.getHeight()) };
-}
-
-juce::Rectangle<int> truncated (juce::Rectangle<float> r)
-{
-    return { (int) r.getX(), (int) r.getY(), (int) r.getWidth(), (int) r.getHeight() };
-}
-
 float fadeTop (juce::Rectangle<float> area)
 {
     return area.getBottom() - std::max (kTraceFadeShare * area.getHeight(), kTraceFadeMinPx);
@@ -73,6 +62,17 @@ void setPolyline (juce::Path& path, const graph::Pt* points, int count)
             path.startNewSubPath (points[i].x, points[i].y);
         else
             path.lineTo (points[i].x, points[i].y);
+}
+
+// Into `path`, whose storage is kept: the area under a polyline down to `bottom`, closed at `right`.
+void setUnder (juce::Path& path, const graph::Pt* points, int count, float right, float bottom)
+{
+    path.clear();
+    path.startNewSubPath (points[0].x, bottom);
+    for (int i = 0; i < count; ++i)
+        path.lineTo (points[i].x, points[i].y);
+    path.lineTo (right, bottom);
+    path.closeSubPath();
 }
 
 // A two-colour gradient set in place, whose storage is kept.
@@ -203,7 +203,7 @@ void SpectrumView::paintGround (juce::Graphics& g) const
     grid.fill (in);
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (rounded (plot));
+        g.reduceClipRegion (plot.toNearestInt());
         for (int i = 0; i < grid.count; ++i)
         {
             const auto& line = grid.lines[i];
@@ -218,10 +218,11 @@ void SpectrumView::paintGround (juce::Graphics& g) const
     g.setFont (fonts.label);
     for (int i = 0; i < grid.count; ++i)
         if (grid.lines[i].labelled)
-            g.drawText (grid.lines[i].text, truncated (grid.lines[i].labelBox), juce::Justification::centredLeft, true);
+            g.drawText (grid.lines[i].text, grid.lines[i].labelBox.toType<int>(), juce::Justification::centredLeft,
+                        true);
 
     juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (rounded (plot));
+    g.reduceClipRegion (plot.toNearestInt());
     g.setColour (groundInks.secondary.withAlpha (0.04f));
     g.fillRect (grid.zeroBand);
     for (const auto& level : grid.levels)
@@ -358,13 +359,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
                           - 1;
         const auto* points = &*from;
         const int count = (int) (m.curve.end() - from);
-        auto& fill = curveShapes.under;
-        fill.clear();
-        fill.startNewSubPath (points[0].x, plot.getBottom());
-        for (int i = 0; i < count; ++i)
-            fill.lineTo (points[i].x, points[i].y);
-        fill.lineTo (plot.getRight(), plot.getBottom());
-        fill.closeSubPath();
+        setUnder (curveShapes.under, points, count, plot.getRight(), plot.getBottom());
         setPolyline (curveShapes.centre, points, count);
         juce::PathStrokeType (1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
             .createStrokedPath (curveShapes.outline, curveShapes.centre, {},
@@ -378,7 +373,7 @@ void SpectrumView::paintOverlays (juce::Graphics& g) const
             juce::Graphics::ScopedSaveState faded (g);
             g.reduceClipRegion (getLocalBounds().withBottom ((int) std::ceil (m.fillBottom) + kFadedMarginPx));
             if (meetsClip (g, m.curve, 2.0f, true))
-                g.fillPath (fill);
+                g.fillPath (curveShapes.under);
         }
         g.setColour (theme::input.withAlpha (0.75f));
         if (meetsClip (g, m.curve, 3.0f))
@@ -674,7 +669,7 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
     // plot's right edge, as it does when the layer is drawn whole, through a column drawn again as it was. And it
     // lays a clip's first column as a lone pixel, which rounds apart from the same pixel laid within a run: each
     // clip starts a column further left, and that column is put back as it was.
-    const auto plot = pixels (rounded (model.plot).toFloat());
+    const auto plot = pixels (model.plot.toNearestInt().toFloat());
     juce::Graphics g (l.overlays.context());
     const juce::Image::BitmapData bits (l.overlays.image, juce::Image::BitmapData::readWrite);
     auto& clip = l.overlaysClip;
@@ -700,7 +695,7 @@ void SpectrumView::renderOverlays (const juce::RectangleList<int>& area)
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (clip);
             g.addTransform (l.toPixels);
-            g.reduceClipRegion (rounded (model.plot));
+            g.reduceClipRegion (model.plot.toNearestInt());
             paintOverlays (g);
         }
         for (int i = 0; i < lead.getHeight(); ++i)
@@ -739,13 +734,7 @@ void SpectrumView::buildTraces()
         juce::PathStrokeType (kLineWidth).createStrokedPath (trace.lineOutline, centreLine);
         setPolyline (centreLine, trace.peak.data(), n);
         juce::PathStrokeType (kPeakWidth).createStrokedPath (trace.peakOutline, centreLine);
-        auto& fill = trace.fill;
-        fill.clear();
-        fill.startNewSubPath (trace.main[0].x, area.getBottom());
-        for (int i = 0; i < n; ++i)
-            fill.lineTo (trace.main[(size_t) i].x, trace.main[(size_t) i].y);
-        fill.lineTo (area.getRight(), area.getBottom());
-        fill.closeSubPath();
+        setUnder (trace.fill, trace.main.data(), n, area.getRight(), area.getBottom());
     };
     {
         auto sink = walk (dryTrace);
@@ -791,42 +780,28 @@ void SpectrumView::buildTraces()
             span.bottom = std::max (span.bottom, bottom);
         }
     };
-    // A curve lies within its points' hull: it is followed over the box round them.
+    // A curve lies within its points' hull: each element is followed over the box round its points and the point
+    // it starts from.
     const auto pathOver = [&] (std::vector<Reach::Span>& spans, const juce::Path& path)
     {
-        juce::Point<float> from, start;
-        const auto edge = [&] (std::initializer_list<juce::Point<float>> through)
+        using Element = juce::Path::Iterator;
+        juce::Point<float> hull[4], start;
+        for (Element e (path); e.next();)
         {
-            float left = from.x, right = from.x, top = from.y, bottom = from.y;
-            for (const auto p : through)
+            const auto type = e.elementType;
+            const int count = type == Element::cubicTo ? 3 : type == Element::quadraticTo ? 2 : 1;
+            hull[1] = type == Element::closePath ? start : juce::Point<float> (e.x1, e.y1);
+            hull[2] = { e.x2, e.y2 };
+            hull[3] = { e.x3, e.y3 };
+            if (type == Element::startNewSubPath)
+                start = hull[1];
+            else
             {
-                left = std::min (left, p.x);
-                right = std::max (right, p.x);
-                top = std::min (top, p.y);
-                bottom = std::max (bottom, p.y);
+                const auto box = juce::Rectangle<float>::findAreaContainingPoints (hull, count + 1);
+                over (spans, box.getX(), box.getRight(), box.getY(), box.getBottom());
             }
-            over (spans, left, right, top, bottom);
-            from = *(through.end() - 1);
-        };
-        for (juce::Path::Iterator element (path); element.next();)
-            switch (element.elementType)
-            {
-                case juce::Path::Iterator::startNewSubPath:
-                    from = start = { element.x1, element.y1 };
-                    break;
-                case juce::Path::Iterator::lineTo:
-                    edge ({ { element.x1, element.y1 } });
-                    break;
-                case juce::Path::Iterator::quadraticTo:
-                    edge ({ { element.x1, element.y1 }, { element.x2, element.y2 } });
-                    break;
-                case juce::Path::Iterator::cubicTo:
-                    edge ({ { element.x1, element.y1 }, { element.x2, element.y2 }, { element.x3, element.y3 } });
-                    break;
-                case juce::Path::Iterator::closePath:
-                    edge ({ start });
-                    break;
-            }
+            hull[0] = hull[count];
+        }
     };
     // A line's outline holds the fill's edge along it; of the fill's other edges only the one from the last
     // point down to the corner moves.
@@ -865,7 +840,7 @@ void SpectrumView::tracesMoved()
     // Drawn again: in each band, the rows either group of traces reached before or reaches now, in the picture's
     // pixels, over every column the band touches (neighbours share a column they split).
     const float scale = l.toPixels.mat00;
-    const auto plot = pixels (rounded (model.plot).toFloat());
+    const auto plot = pixels (model.plot.toNearestInt().toFloat());
     const auto rows = [&] (Reach::Span span)
     {
         if (span.isEmpty())
@@ -897,7 +872,7 @@ void SpectrumView::tracesMoved()
     }
 
     // Repainted: runs of bands, reaching past the bands' pixels on every side.
-    const auto plotArea = rounded (model.plot).toFloat();
+    const auto plotArea = model.plot.toNearestInt().toFloat();
     const auto end = [&] (juce::Rectangle<float> run)
     {
         run = run.expanded (kRepaintMarginDevicePx / scale).getIntersection (plotArea);
@@ -932,7 +907,7 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
     auto& l = layers;
     // Everything but the ground lies inside the plot, and is laid once on each pixel of the region. Outside it
     // the picture is the ground.
-    const auto plot = pixels (rounded (model.plot).toFloat());
+    const auto plot = pixels (model.plot.toNearestInt().toFloat());
     l.traceRegion.set (area, plot);
     for (const auto& r : area)
         if (! plot.contains (r))
@@ -943,11 +918,17 @@ void SpectrumView::renderPicture (const juce::RectangleList<int>& area)
     const auto box = model.stripBox;
     if (strip.valid && l.traceRegion.bounds().intersects (pixels (box.withHeight (box.getHeight() + 1.0f))))
     {
-        pass.fill (juce::Rectangle<float> (box.getX(), std::floor (box.getBottom()), box.getWidth(), 1.0f), theme::line);
+        const auto fill = [&] (juce::Rectangle<float> cell, juce::Colour colour)
+        {
+            l.stripCell.clear();
+            l.stripCell.addRectangle (cell);
+            pass.fill (l.stripCell, raster::RowInks (colour));
+        };
+        fill ({ box.getX(), std::floor (box.getBottom()), box.getWidth(), 1.0f }, theme::line);
         for (size_t i = 0; i < strip.columns.size(); ++i)
             if (! strip.columns[i].isTransparent())
-                pass.fill ({ box.getX() + kStripColumnPx * (float) i, box.getY(), kStripColumnPx, box.getHeight() - 1.0f },
-                           strip.columns[i]);
+                fill ({ box.getX() + kStripColumnPx * (float) i, box.getY(), kStripColumnPx, box.getHeight() - 1.0f },
+                      strip.columns[i]);
     }
     pass.fill (l.decay.area, l.decayFill);
     pass.fill (l.decay.line, raster::RowInks (l.decay.lineInk));
