@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <execinfo.h>
-#include <memory>
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <map>
+#include <memory>
 #include <new>
 #include <pthread.h>
 #include <string>
 #include <unistd.h>
-#include <map>
 #include <vector>
 
 namespace
